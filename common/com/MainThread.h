@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "common/com/Export.h"
+
+// The process's main thread and the way other threads run work on it.
+//
+// On the platform this is the main thread's message loop; here the hosting program (a Qt
+// application, the host's command loop) installs a dispatcher. The state is process-wide, so it
+// lives in the shared runtime where the host and every plug-in see the same one.
+namespace com {
+
+// Runs `job` on the main thread and returns once it has run. Installed by the hosting program.
+using MainThreadDispatcher = std::function<void(const std::function<void()>& job)>;
+
+// Records the calling thread as the process's main thread. The hosting program calls it once,
+// before it starts any other thread; until then the first thread that asks is taken as main.
+COM_API void MarkMainThread();
+
+// True on the thread recorded as main.
+COM_API bool IsMainThread();
+
+// Installs (or, with an empty function, removes) the dispatcher. Thread-safe.
+COM_API void SetMainThreadDispatcher(MainThreadDispatcher dispatcher);
+
+// Runs `job` on the main thread and waits for it: directly when called on the main thread,
+// through the dispatcher otherwise. Returns false, without running the job, when no dispatcher is
+// installed and the caller is not the main thread. Exceptions of the job reach the caller.
+COM_API bool RunOnMainThread(const std::function<void()>& job);
+
+}  // namespace com

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/com/Export.h"
+
+namespace com {
+
+// The stand-in for the part of the system registry that COM registration uses: keys named by
+// backslash paths ("CLSID\{...}\InprocServer32"), each holding named text values ("" is the
+// key's default value).
+using RegistryKeys = std::map<std::string, std::map<std::string, std::string>>;
+
+// One registration file shared by every process of the user. Reads take a shared lock of the
+// file, updates an exclusive one and replace the file atomically, so concurrent registrations
+// from several processes neither interleave nor leave a half-written file. Thread-safe.
+class COM_API RegistrationStore {
+ public:
+  explicit RegistrationStore(std::filesystem::path file);
+
+  // $VELANTIS_REGISTRY when set, else "velantis/registry.ini" under the XDG data folder.
+  static std::filesystem::path DefaultPath();
+  // The store at DefaultPath().
+  static RegistrationStore Default();
+
+  const std::filesystem::path& File() const { return file_; }
+
+  // The keys as stored now; an absent file is an empty store. Throws std::runtime_error when the
+  // file cannot be read or is malformed.
+  RegistryKeys Read() const;
+
+  // Reads the keys, lets `edit` change them and writes them back, all under the exclusive lock.
+  // Throws std::runtime_error on I/O failure; the file is then unchanged.
+  void Update(const std::function<void(RegistryKeys&)>& edit) const;
+
+ private:
+  std::filesystem::path file_;
+};
+
+// The text form of the store: "[key path]" lines followed by "name=data" lines, where "@" names
+// the default value and "\\", "\n" and "=" in names and data are escaped with a backslash.
+COM_API std::string FormatRegistryKeys(const RegistryKeys& keys);
+// Throws std::runtime_error naming the line of the first malformed entry.
+COM_API RegistryKeys ParseRegistryKeys(const std::string& text);
+
+}  // namespace com
