@@ -12,9 +12,11 @@ constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 
 // Allocates the prefix, `bytes` bytes of text and a zero character; copies `source` when given.
 BSTR AllocateBytes(const void* source, std::size_t bytes) {
-  if (bytes > std::numeric_limits<std::uint32_t>::max() - kPrefix - sizeof(OLECHAR)) return nullptr;
+  if (bytes > std::numeric_limits<std::uint32_t>::max() - kPrefix - sizeof(OLECHAR))
+    return nullptr;
   auto* block = static_cast<char*>(std::malloc(kPrefix + bytes + sizeof(OLECHAR)));
-  if (!block) return nullptr;
+  if (!block)
+    return nullptr;
   const auto length = static_cast<std::uint32_t>(bytes);
   std::memcpy(block, &length, kPrefix);
   char* text = block + kPrefix;
@@ -29,7 +31,8 @@ BSTR AllocateBytes(const void* source, std::size_t bytes) {
 
 std::size_t Utf16Length(const OLECHAR* text) {
   std::size_t length = 0;
-  while (text[length] != 0) ++length;
+  while (text[length] != 0)
+    ++length;
   return length;
 }
 
@@ -107,7 +110,8 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
 extern "C" {
 
 BSTR SysAllocString(const OLECHAR* text) {
-  if (!text) return nullptr;
+  if (!text)
+    return nullptr;
   return AllocateBytes(text, Utf16Length(text) * sizeof(OLECHAR));
 }
 
@@ -115,38 +119,48 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   return AllocateBytes(text, std::size_t{length} * sizeof(OLECHAR));
 }
 
-BSTR SysAllocStringByteLen(const char* bytes, UINT length) { return AllocateBytes(bytes, length); }
+BSTR SysAllocStringByteLen(const char* bytes, UINT length) {
+  return AllocateBytes(bytes, length);
+}
 
 int SysReAllocString(BSTR* target, const OLECHAR* text) {
-  if (!target) return 0;
+  if (!target)
+    return 0;
   BSTR copy = SysAllocString(text);
-  if (text && !copy) return 0;
+  if (text && !copy)
+    return 0;
   SysFreeString(*target);
   *target = copy;
   return 1;
 }
 
 int SysReAllocStringLen(BSTR* target, const OLECHAR* text, UINT length) {
-  if (!target) return 0;
+  if (!target)
+    return 0;
   BSTR copy = SysAllocStringLen(text, length);
-  if (!copy) return 0;
+  if (!copy)
+    return 0;
   SysFreeString(*target);
   *target = copy;
   return 1;
 }
 
 void SysFreeString(BSTR text) {
-  if (text) std::free(reinterpret_cast<char*>(text) - kPrefix);
+  if (text)
+    std::free(reinterpret_cast<char*>(text) - kPrefix);
 }
 
 UINT SysStringByteLen(BSTR text) {
-  if (!text) return 0;
+  if (!text)
+    return 0;
   std::uint32_t bytes;
   std::memcpy(&bytes, reinterpret_cast<const char*>(text) - kPrefix, kPrefix);
   return bytes;
 }
 
-UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR text) {
+  return SysStringByteLen(text) / sizeof(OLECHAR);
+}
 
 }  // extern "C"
 
@@ -155,7 +169,8 @@ namespace com {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) AppendUtf16(out, DecodeUtf8(utf8, i));
+  for (std::size_t i = 0; i < utf8.size();)
+    AppendUtf16(out, DecodeUtf8(utf8, i));
   return out;
 }
 
@@ -177,7 +192,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::string BstrToUtf8(const OLECHAR* text) {
-  if (!text) return {};
+  if (!text)
+    return {};
   return Utf16ToUtf8(std::u16string_view(text, Utf16Length(text)));
 }
 

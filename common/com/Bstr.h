@@ -54,7 +54,9 @@ class COM_API Bstr {
     return &text_;
   }
   [[nodiscard]] BSTR Detach() { return std::exchange(text_, nullptr); }
-  std::string Utf8() const { return Utf16ToUtf8(std::u16string_view(text_ ? text_ : u"", Length())); }
+  std::string Utf8() const {
+    return Utf16ToUtf8(std::u16string_view(text_ ? text_ : u"", Length()));
+  }
   UINT Length() const { return SysStringLen(text_); }
 
  private:

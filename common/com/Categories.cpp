@@ -21,7 +21,8 @@ std::string Description(const CATEGORYINFO& info) {
 class CategoriesManager : public ComObject<ICatRegister> {
  public:
   HRESULT STDMETHODCALLTYPE RegisterCategories(ULONG count, CATEGORYINFO* categories) override {
-    if (count && !categories) return E_POINTER;
+    if (count && !categories)
+      return E_POINTER;
     return Edit([&](RegistryKeys& keys) {
       for (ULONG i = 0; i < count; ++i) {
         keys[CategoryKey(categories[i].catid)][LocaleValueName(categories[i].lcid)] =
@@ -31,15 +32,18 @@ class CategoriesManager : public ComObject<ICatRegister> {
   }
 
   HRESULT STDMETHODCALLTYPE UnRegisterCategories(ULONG count, CATID* categories) override {
-    if (count && !categories) return E_POINTER;
+    if (count && !categories)
+      return E_POINTER;
     return Edit([&](RegistryKeys& keys) {
-      for (ULONG i = 0; i < count; ++i) keys.erase(CategoryKey(categories[i]));
+      for (ULONG i = 0; i < count; ++i)
+        keys.erase(CategoryKey(categories[i]));
     });
   }
 
   HRESULT STDMETHODCALLTYPE RegisterClassImplCategories(REFCLSID clsid, ULONG count,
                                                         CATID* categories) override {
-    if (count && !categories) return E_POINTER;
+    if (count && !categories)
+      return E_POINTER;
     return Edit([&](RegistryKeys& keys) {
       for (ULONG i = 0; i < count; ++i)
         keys[ImplementedCategoriesKey(clsid) + "\\" + GuidToString(categories[i])];
@@ -48,7 +52,8 @@ class CategoriesManager : public ComObject<ICatRegister> {
 
   HRESULT STDMETHODCALLTYPE UnRegisterClassImplCategories(REFCLSID clsid, ULONG count,
                                                           CATID* categories) override {
-    if (count && !categories) return E_POINTER;
+    if (count && !categories)
+      return E_POINTER;
     return Edit([&](RegistryKeys& keys) {
       for (ULONG i = 0; i < count; ++i)
         keys.erase(ImplementedCategoriesKey(clsid) + "\\" + GuidToString(categories[i]));

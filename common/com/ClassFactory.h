@@ -16,12 +16,15 @@ class ClassFactory : public ComObject<IClassFactory> {
   explicit ClassFactory(Creator create) : create_(std::move(create)) {}
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
+    if (!object)
+      return E_POINTER;
     *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
+    if (outer)
+      return CLASS_E_NOAGGREGATION;
     try {
       ComPtr<IUnknown> created(create_());
-      if (!created) return E_OUTOFMEMORY;
+      if (!created)
+        return E_OUTOFMEMORY;
       return created->QueryInterface(iid, object);
     } catch (...) {
       return E_FAIL;

@@ -51,16 +51,19 @@ class ComObject : public Interfaces... {
   ComObject& operator=(const ComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
+    if (!object)
+      return E_POINTER;
     *object = FindInterface(iid);
-    if (!*object) return E_NOINTERFACE;
+    if (!*object)
+      return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0)
+      delete this;
     return left;
   }
 
@@ -74,7 +77,8 @@ class ComObject : public Interfaces... {
   // The interface pointer for `iid`, or nullptr. A derived class answering more interfaces
   // overrides it and falls back to its base.
   virtual void* FindInterface(REFIID iid) {
-    if (iid == IUnknown::Iid) return Identity();
+    if (iid == IUnknown::Iid)
+      return Identity();
     void* found = nullptr;
     ((found = detail::Probe<ComObject, Interfaces>(this, iid)) || ...);
     return found;

@@ -18,8 +18,7 @@ class ComPtr {
   ComPtr(const ComPtr& other) : object_(other.object_) { AddRefHeld(); }
   ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  ComPtr(const ComPtr<U>& other) : object_(other.Get()) {
+  requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& other) : object_(other.Get()) {
     AddRefHeld();
   }
   ~ComPtr() { ReleaseHeld(); }
@@ -56,9 +55,11 @@ class ComPtr {
   // Stores an added reference in `out` (an out argument of a COM method).
   template <class U>
   HRESULT CopyTo(U** out) const {
-    if (!out) return E_POINTER;
+    if (!out)
+      return E_POINTER;
     *out = object_;
-    if (object_) object_->AddRef();
+    if (object_)
+      object_->AddRef();
     return S_OK;
   }
 
@@ -66,7 +67,8 @@ class ComPtr {
   template <class U>
   ComPtr<U> As() const {
     ComPtr<U> result;
-    if (object_) object_->QueryInterface(U::Iid, result.ReleaseAndGetVoidAddressOf());
+    if (object_)
+      object_->QueryInterface(U::Iid, result.ReleaseAndGetVoidAddressOf());
     return result;
   }
 
@@ -74,10 +76,12 @@ class ComPtr {
 
  private:
   void AddRefHeld() {
-    if (object_) object_->AddRef();
+    if (object_)
+      object_->AddRef();
   }
   void ReleaseHeld() {
-    if (object_) object_->Release();
+    if (object_)
+      object_->Release();
   }
 
   T* object_ = nullptr;

@@ -33,7 +33,8 @@ std::string HResultText(HRESULT hr) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(hr));
   for (const auto& [code, name] : kNames) {
-    if (code == hr) return std::string(hex) + " (" + name + ")";
+    if (code == hr)
+      return std::string(hex) + " (" + name + ")";
   }
   return hex;
 }

@@ -30,7 +30,8 @@ void MarkMainThread() {
 bool IsMainThread() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.mainThread == std::thread::id()) state.mainThread = std::this_thread::get_id();
+  if (state.mainThread == std::thread::id())
+    state.mainThread = std::this_thread::get_id();
   return state.mainThread == std::this_thread::get_id();
 }
 
@@ -51,7 +52,8 @@ bool RunOnMainThread(const std::function<void()>& job) {
     std::lock_guard lock(state.mutex);
     dispatcher = state.dispatcher;
   }
-  if (!dispatcher) return false;
+  if (!dispatcher)
+    return false;
   dispatcher(job);
   return true;
 }

@@ -21,7 +21,9 @@ std::string TypeLibKey(const GUID& libId, const std::string& version) {
 
 }  // namespace
 
-std::string ClassKey(REFCLSID clsid) { return "CLSID\\" + GuidToString(clsid); }
+std::string ClassKey(REFCLSID clsid) {
+  return "CLSID\\" + GuidToString(clsid);
+}
 
 std::string CategoryKey(const CATID& category) {
   return "Component Categories\\" + GuidToString(category);
@@ -47,13 +49,15 @@ void RegisterInprocServer(REFCLSID clsid, const InprocServer& server) {
 }
 
 void UnregisterInprocServer(REFCLSID clsid) {
-  RegistrationStore::Default().Update([&](RegistryKeys& keys) { EraseTree(keys, ClassKey(clsid)); });
+  RegistrationStore::Default().Update(
+      [&](RegistryKeys& keys) { EraseTree(keys, ClassKey(clsid)); });
 }
 
 std::optional<InprocServer> FindInprocServer(REFCLSID clsid) {
   const RegistryKeys keys = RegistrationStore::Default().Read();
   const auto inproc = keys.find(ClassKey(clsid) + "\\InprocServer32");
-  if (inproc == keys.end()) return std::nullopt;
+  if (inproc == keys.end())
+    return std::nullopt;
   const auto value = [&](const RegistryKeys::mapped_type& values, const std::string& name) {
     const auto found = values.find(name);
     return found == values.end() ? std::string() : found->second;
@@ -80,9 +84,11 @@ void UnregisterTypeLibrary(const GUID& libId, const std::string& version) {
 std::optional<std::string> CategoryDescription(const CATID& category, LCID locale) {
   const RegistryKeys keys = RegistrationStore::Default().Read();
   const auto key = keys.find(CategoryKey(category));
-  if (key == keys.end()) return std::nullopt;
+  if (key == keys.end())
+    return std::nullopt;
   const auto value = key->second.find(LocaleValueName(locale));
-  if (value == key->second.end()) return std::nullopt;
+  if (value == key->second.end())
+    return std::nullopt;
   return value->second;
 }
 
@@ -90,9 +96,11 @@ std::vector<CLSID> ClassesImplementingCategory(const CATID& category) {
   std::vector<CLSID> classes;
   const std::string suffix = "\\Implemented Categories\\" + GuidToString(category);
   for (const auto& [key, values] : RegistrationStore::Default().Read()) {
-    if (!key.starts_with("CLSID\\") || !key.ends_with(suffix)) continue;
+    if (!key.starts_with("CLSID\\") || !key.ends_with(suffix))
+      continue;
     const auto clsid = ParseGuid(std::string_view(key).substr(6, 38));
-    if (clsid && key.size() == 6 + 38 + suffix.size()) classes.push_back(*clsid);
+    if (clsid && key.size() == 6 + 38 + suffix.size())
+      classes.push_back(*clsid);
   }
   return classes;
 }

@@ -32,7 +32,7 @@ struct TypeLibrary {
   GUID LibId;
   std::string Version;  // "1.0"
   LCID Locale;
-  std::string Name;     // "Pyravex Library"
+  std::string Name;  // "Pyravex Library"
   std::filesystem::path Module;
 };
 

@@ -26,7 +26,8 @@ class FileLock {
   FileLock(const std::filesystem::path& store, int operation) {
     const auto lockFile = store.string() + ".lock";
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw IoError("cannot open the lock file", lockFile);
+    if (fd_ < 0)
+      throw IoError("cannot open the lock file", lockFile);
     while (::flock(fd_, operation) != 0) {
       if (errno != EINTR) {
         ::close(fd_);
@@ -85,7 +86,8 @@ std::size_t UnescapedEquals(std::string_view line) {
 RegistryKeys ReadUnlocked(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    if (errno == ENOENT) return {};
+    if (errno == ENOENT)
+      return {};
     throw IoError("cannot read the registration store", file);
   }
   std::stringstream text;
@@ -115,10 +117,13 @@ std::filesystem::path RegistrationStore::DefaultPath() {
   return data / "velantis" / "registry.ini";
 }
 
-RegistrationStore RegistrationStore::Default() { return RegistrationStore(DefaultPath()); }
+RegistrationStore RegistrationStore::Default() {
+  return RegistrationStore(DefaultPath());
+}
 
 RegistryKeys RegistrationStore::Read() const {
-  if (!std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path())) return {};
+  if (!std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path()))
+    return {};
   FileLock lock(file_, LOCK_SH);
   return ReadUnlocked(file_);
 }
@@ -127,8 +132,9 @@ void RegistrationStore::Update(const std::function<void(RegistryKeys&)>& edit) c
   if (!file_.parent_path().empty()) {
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
-    if (error) throw std::runtime_error("cannot create " + file_.parent_path().string() + ": " +
-                                        error.message());
+    if (error)
+      throw std::runtime_error("cannot create " + file_.parent_path().string() + ": " +
+                               error.message());
   }
   FileLock lock(file_, LOCK_EX);
   RegistryKeys keys = ReadUnlocked(file_);
@@ -139,9 +145,11 @@ void RegistrationStore::Update(const std::function<void(RegistryKeys&)>& edit) c
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << FormatRegistryKeys(keys);
     out.flush();
-    if (!out) throw IoError("cannot write", temporary);
+    if (!out)
+      throw IoError("cannot write", temporary);
   }
-  if (std::rename(temporary.c_str(), file_.c_str()) != 0) throw IoError("cannot replace", file_);
+  if (std::rename(temporary.c_str(), file_.c_str()) != 0)
+    throw IoError("cannot replace", file_);
 }
 
 std::string FormatRegistryKeys(const RegistryKeys& keys) {
@@ -162,7 +170,8 @@ RegistryKeys ParseRegistryKeys(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
-    if (line.empty() || line[0] == ';') continue;
+    if (line.empty() || line[0] == ';')
+      continue;
     if (line.front() == '[') {
       if (line.back() != ']' || line.size() < 3)
         throw std::runtime_error("line " + std::to_string(number) + ": malformed key");

@@ -55,7 +55,8 @@ std::optional<com::ComPtr<IUnknown>> FindRegisteredFactory(REFCLSID clsid) {
   auto& classes = TheClasses();
   std::lock_guard lock(classes.mutex);
   for (const auto& [cookie, entry] : classes.registered) {
-    if (entry.clsid == clsid) return entry.factory;
+    if (entry.clsid == clsid)
+      return entry.factory;
   }
   return std::nullopt;
 }
@@ -69,10 +70,11 @@ HRESULT LoadModule(const std::string& path, LoadedModule& module) {
     return S_OK;
   }
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return Fail(CO_E_DLLNOTFOUND, "cannot load " + path + ": " + ::dlerror());
-  LoadedModule loaded{handle,
-                      reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject")),
-                      reinterpret_cast<DllCanUnloadNowFunction>(::dlsym(handle, "DllCanUnloadNow"))};
+  if (!handle)
+    return Fail(CO_E_DLLNOTFOUND, "cannot load " + path + ": " + ::dlerror());
+  LoadedModule loaded{
+      handle, reinterpret_cast<DllGetClassObjectFunction>(::dlsym(handle, "DllGetClassObject")),
+      reinterpret_cast<DllCanUnloadNowFunction>(::dlsym(handle, "DllCanUnloadNow"))};
   if (!loaded.getClassObject) {
     ::dlclose(handle);
     return Fail(CO_E_ERRORINDLL, path + " does not export DllGetClassObject");
@@ -86,23 +88,27 @@ HRESULT LoadModule(const std::string& path, LoadedModule& module) {
 extern "C" {
 
 HRESULT CoInitializeEx(void*, DWORD coInit) {
-  if (coInit != COINIT_MULTITHREADED && coInit != COINIT_APARTMENTTHREADED) return E_INVALIDARG;
+  if (coInit != COINIT_MULTITHREADED && coInit != COINIT_APARTMENTTHREADED)
+    return E_INVALIDARG;
   if (apartment.initialisations == 0) {
     apartment.model = coInit;
     apartment.initialisations = 1;
     return S_OK;
   }
-  if (apartment.model != coInit) return RPC_E_CHANGED_MODE;
+  if (apartment.model != coInit)
+    return RPC_E_CHANGED_MODE;
   ++apartment.initialisations;
   return S_FALSE;
 }
 
 void CoUninitialize() {
-  if (apartment.initialisations > 0) --apartment.initialisations;
+  if (apartment.initialisations > 0)
+    --apartment.initialisations;
 }
 
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD, DWORD, DWORD* cookie) {
-  if (!factory || !cookie) return E_INVALIDARG;
+  if (!factory || !cookie)
+    return E_INVALIDARG;
   auto& classes = TheClasses();
   std::lock_guard lock(classes.mutex);
   *cookie = classes.nextCookie++;
@@ -115,14 +121,16 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
   auto& classes = TheClasses();
   std::lock_guard lock(classes.mutex);
   const auto found = classes.registered.find(cookie);
-  if (found == classes.registered.end()) return E_INVALIDARG;
+  if (found == classes.registered.end())
+    return E_INVALIDARG;
   released = std::move(found->second.factory);
   classes.registered.erase(found);
   return S_OK;
 }
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
+  if (!object)
+    return E_POINTER;
   *object = nullptr;
   lastActivationError.clear();
   if (apartment.initialisations == 0)
@@ -133,7 +141,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object
     factory.Attach(com::CategoriesManagerFactory());
     return factory->QueryInterface(iid, object);
   }
-  if (auto factory = FindRegisteredFactory(clsid)) return (*factory)->QueryInterface(iid, object);
+  if (auto factory = FindRegisteredFactory(clsid))
+    return (*factory)->QueryInterface(iid, object);
 
   std::optional<com::InprocServer> server;
   try {
@@ -141,10 +150,12 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object
   } catch (const std::exception& error) {
     return Fail(REGDB_E_CLASSNOTREG, error.what());
   }
-  if (!server) return Fail(REGDB_E_CLASSNOTREG, "class " + com::GuidToString(clsid) + " is not registered");
+  if (!server)
+    return Fail(REGDB_E_CLASSNOTREG, "class " + com::GuidToString(clsid) + " is not registered");
 
   LoadedModule module;
-  if (const HRESULT hr = LoadModule(server->Module.string(), module); FAILED(hr)) return hr;
+  if (const HRESULT hr = LoadModule(server->Module.string(), module); FAILED(hr))
+    return hr;
   const HRESULT hr = module.getClassObject(clsid, iid, object);
   if (FAILED(hr)) {
     return Fail(hr, server->Module.string() + " has no class object for " +
@@ -155,12 +166,14 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
                          void** object) {
-  if (!object) return E_POINTER;
+  if (!object)
+    return E_POINTER;
   *object = nullptr;
   com::ComPtr<IClassFactory> factory;
   HRESULT hr = CoGetClassObject(clsid, context, nullptr, IClassFactory::Iid,
                                 factory.ReleaseAndGetVoidAddressOf());
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr))
+    return hr;
   hr = factory->CreateInstance(outer, iid, object);
   if (FAILED(hr)) {
     return Fail(hr, "the class factory of " + com::GuidToString(clsid) +
@@ -174,7 +187,8 @@ void CoFreeUnusedLibraries() {
   std::lock_guard lock(classes.mutex);
   std::erase_if(classes.modules, [](const auto& entry) {
     const LoadedModule& module = entry.second;
-    if (!module.canUnloadNow || module.canUnloadNow() != S_OK) return false;
+    if (!module.canUnloadNow || module.canUnloadNow() != S_OK)
+      return false;
     ::dlclose(module.handle);
     return true;
   });
@@ -184,6 +198,8 @@ void CoFreeUnusedLibraries() {
 
 namespace com {
 
-std::string LastActivationError() { return lastActivationError; }
+std::string LastActivationError() {
+  return lastActivationError;
+}
 
 }  // namespace com

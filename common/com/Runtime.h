@@ -39,8 +39,8 @@ COM_API void CoUninitialize();
 
 // Makes a class object of this process available by class id until revoked; it is found before
 // anything registered in the store. Holds a reference to `factory`.
-COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD context,
-                                      DWORD flags, DWORD* cookie);
+COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD context, DWORD flags,
+                                      DWORD* cookie);
 COM_API HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Class id -> in-process table, else registration store -> dlopen -> DllGetClassObject. The
