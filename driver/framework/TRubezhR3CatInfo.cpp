@@ -1,0 +1,15 @@
+#include "driver/framework/TRubezhR3CatInfo.h"
+
+#include "driver/framework/DriverIdentity.h"
+
+namespace pyravex {
+
+// The version list keeps the base's single "0": it was built before the version was set.
+TRubezhR3CatInfo::TRubezhR3CatInfo() {
+  DriverName = "Rubezh";
+  DriverClassId = CLSID_PyravexClass;
+  DriverNumber = kDriverType;
+  Version = "1.0.4";
+}
+
+}  // namespace pyravex
