@@ -6,14 +6,14 @@
 
 namespace com {
 
-// Class factory that creates objects through `create` and hands out the asked interface.
-// LockServer counts as a live object of the module, so DllCanUnloadNow keeps the module loaded.
+// Class factory that creates objects through `create` and hands out the asked interface. The
+// factory itself does not keep its module loaded; a LockServer(true) does, until unlocked.
 class ClassFactory : public ComObject<IClassFactory> {
  public:
   // Returns a new object with no reference taken yet (its count is zero), or throws.
   using Creator = std::function<IUnknown*()>;
 
-  explicit ClassFactory(Creator create) : create_(std::move(create)) {}
+  explicit ClassFactory(Creator create) : ComObject(Uncounted{}), create_(std::move(create)) {}
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object)

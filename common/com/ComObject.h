@@ -71,8 +71,15 @@ class ComObject : public Interfaces... {
   IUnknown* Identity() { return static_cast<typename detail::FirstOf<Interfaces...>::Type*>(this); }
 
  protected:
+  // Objects that must not keep the module loaded (class factories) say so at construction.
+  struct Uncounted {};
+
   ComObject() { ++ModuleObjectCount(); }
-  virtual ~ComObject() { --ModuleObjectCount(); }
+  explicit ComObject(Uncounted) : counted_(false) {}
+  virtual ~ComObject() {
+    if (counted_)
+      --ModuleObjectCount();
+  }
 
   // The interface pointer for `iid`, or nullptr. A derived class answering more interfaces
   // overrides it and falls back to its base.
@@ -86,6 +93,7 @@ class ComObject : public Interfaces... {
 
  private:
   std::atomic<ULONG> references_{0};
+  bool counted_ = true;
 };
 
 // Adds interfaces to an existing COM class (for example a marker interface of a derived class).

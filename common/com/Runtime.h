@@ -56,6 +56,25 @@ COM_API void CoFreeUnusedLibraries();
 
 namespace com {
 
+// Initialises COM on the calling thread for its lifetime, and uninitialises it only when the
+// initialisation succeeded (a thread already initialised in the other model keeps its own).
+class ScopedCoInitialize {
+ public:
+  explicit ScopedCoInitialize(DWORD model = COINIT_APARTMENTTHREADED)
+      : result_(CoInitializeEx(nullptr, model)) {}
+  ScopedCoInitialize(const ScopedCoInitialize&) = delete;
+  ScopedCoInitialize& operator=(const ScopedCoInitialize&) = delete;
+  ~ScopedCoInitialize() {
+    if (SUCCEEDED(result_))
+      CoUninitialize();
+  }
+
+  HRESULT Result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
 // Why the last CoGetClassObject or CoCreateInstance of this thread failed, in words (the
 // unregistered class, dlopen's message, the missing entry point); empty after a success.
 COM_API std::string LastActivationError();

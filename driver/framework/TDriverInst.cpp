@@ -1,0 +1,98 @@
+#include "driver/framework/TDriverInst.h"
+
+#include "common/com/Bstr.h"
+#include "common/host/ComMethod.h"
+
+namespace pyravex {
+
+void TDriverInst::InitializeIdentity(LONG driverId, LONG param2, IUnknown* deviceClass) {
+  com::ComPtr<IBCustomDeviceClass> owner;
+  if (deviceClass) {
+    host::CheckHost(
+        deviceClass->QueryInterface(IBCustomDeviceClass::Iid, owner.ReleaseAndGetVoidAddressOf()),
+        "IBCustomDeviceClass");
+  }
+  DeviceClass = owner;
+  DriverId = driverId;
+  Param2 = param2;
+  if (DeviceClass) {
+    host::CheckHost(DeviceClass->GetClassNumber(&ClassNumber),
+                    "IBCustomDeviceClass.GetClassNumber");
+  }
+}
+
+com::ComPtr<IBCore> TDriverInst::Core() const {
+  if (!DeviceClass)
+    throw host::HostCallError(E_POINTER, "IBCustomDeviceInst.DeviceClass");
+  com::ComPtr<IUnknown> core;
+  host::CheckHost(DeviceClass->GetCore(core.ReleaseAndGetAddressOf()),
+                  "IBCustomDeviceClass.GetCore");
+  com::ComPtr<IBCore> typed = core.As<IBCore>();
+  if (!typed)
+    throw host::HostCallError(E_NOINTERFACE, "IBCustomDeviceClass.GetCore as IBCore");
+  return typed;
+}
+
+HRESULT TDriverInst::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
+  return host::ComMethod([&] { InitializeIdentity(driverId, param2, deviceClass); });
+}
+
+HRESULT TDriverInst::ExecuteCommand(LONG, LONG, LONG, LONG, LONG, BSTR, VARIANT_BOOL* handled) {
+  if (!handled)
+    return E_POINTER;
+  *handled = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT TDriverInst::Reserved7(LONG, LONG, VARIANT_BOOL* result) {
+  if (!result)
+    return E_POINTER;
+  *result = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT TDriverInst::Reserved8(LONG, LONG, VARIANT_BOOL* result) {
+  if (!result)
+    return E_POINTER;
+  *result = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT TDriverInst::Reserved9(LONG, BYTE* result) {
+  if (!result)
+    return E_POINTER;
+  *result = 0;
+  return S_OK;
+}
+
+HRESULT TDriverInst::GetDriverId(LONG* driverId) {
+  if (!driverId)
+    return E_POINTER;
+  *driverId = DriverId;
+  return S_OK;
+}
+
+HRESULT TDriverInst::GetParam2(LONG* param2) {
+  if (!param2)
+    return E_POINTER;
+  *param2 = Param2;
+  return S_OK;
+}
+
+HRESULT TDriverInst::GetDeviceClass(IBCustomDeviceClass** deviceClass) {
+  return DeviceClass.CopyTo(deviceClass);
+}
+
+HRESULT TDriverInst::GetName(BSTR* name) {
+  if (!name)
+    return E_POINTER;
+  return host::ComMethod([&] { *name = com::Utf8ToBstr(Name); });
+}
+
+VARIANT TDriverInst::CustomValue() {
+  VARIANT value;
+  VariantInit(&value);
+  return value;
+}
+
+}  // namespace pyravex
