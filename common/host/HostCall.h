@@ -1,18 +1,19 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "common/com/HResult.h"
+#include "common/log/TracedException.h"
 
 namespace host {
 
-// A host call that returned a failure HRESULT.
-class HostCallError : public std::runtime_error {
+// A host call that returned a failure HRESULT. It records where it was raised, for the
+// exception logger.
+class HostCallError : public logging::TracedException {
  public:
   HostCallError(HRESULT code, std::string_view call)
-      : std::runtime_error(std::string(call) + " failed: " + com::HResultText(code)), code_(code) {}
+      : TracedException(std::string(call) + " failed: " + com::HResultText(code)), code_(code) {}
 
   HRESULT Code() const { return code_; }
 
