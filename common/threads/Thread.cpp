@@ -1,0 +1,71 @@
+#include "common/threads/Thread.h"
+
+#include "common/com/MainThread.h"
+#include "common/log/ExceptionLogger.h"
+#include "common/log/TracedException.h"
+#include "common/threads/MainThreadWait.h"
+
+namespace threads {
+
+TThread::TThread(bool createSuspended) : createSuspended_(createSuspended) {}
+
+TThread::~TThread() {
+  Terminate();
+  WaitFor();
+}
+
+void TThread::AfterConstruction() {
+  if (!createSuspended_)
+    Start();
+}
+
+void TThread::Start() {
+  std::lock_guard guard(threadLock_);
+  if (started_)
+    return;
+  started_ = true;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void TThread::WaitFor() {
+  if (runningId_.load() == std::this_thread::get_id()) {
+    throw logging::TracedException("TThread.WaitFor: a thread cannot wait for itself");
+  }
+  if (!started_)
+    return;
+  // Served before the join, and without the lock, so that the thread's Synchronize still runs.
+  if (com::IsMainThread())
+    ServeMainThreadUntil([this] { return finished_.load(); });
+  std::lock_guard guard(threadLock_);
+  if (thread_.joinable())
+    thread_.join();
+}
+
+std::exception_ptr TThread::FatalException() const {
+  std::lock_guard guard(errorLock_);
+  return fatalException_;
+}
+
+void TThread::Synchronize(const std::function<void()>& job) {
+  if (!com::RunOnMainThread(job)) {
+    throw logging::TracedException(
+        "TThread.Synchronize: the program has no main-thread dispatcher");
+  }
+}
+
+void TThread::Run() {
+  runningId_ = std::this_thread::get_id();
+  try {
+    Execute();
+  } catch (...) {
+    {
+      std::lock_guard guard(errorLock_);
+      fatalException_ = std::current_exception();
+    }
+    logging::LogCaughtException();
+  }
+  finished_ = true;
+  runningId_ = std::thread::id();  // the id may be reused by a later thread
+}
+
+}  // namespace threads
