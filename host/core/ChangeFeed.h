@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <variant>
+#include <vector>
+
+#include "common/com/Types.h"
+#include "host/storage/EventJournal.h"
+
+namespace host::core {
+
+// What a core reports to its observers (the live view of a running host).
+struct StateChanged {
+  LONG nodeId;
+  LONG state;
+};
+struct ConfigurationChanged {
+  LONG driverType;
+  LONG argument;
+};
+using HostChange = std::variant<storage::JournalEntry, StateChanged, ConfigurationChanged>;
+
+// Hands every change to the observers that subscribed. Observers run on the thread that made the
+// change (a plug-in's thread), after the change is stored, without any host lock held; calls to
+// one observer never overlap, calls to different observers may. An observer must be quick and
+// must not throw.
+//
+// Locking: `mutex_` guards `observers_`; each observer's own mutex is held while it runs, so that
+// Unsubscribe (which takes it) returns only once no call to that observer is under way. An
+// observer may end its own subscription from inside its call.
+class ChangeFeed {
+ public:
+  using Observer = std::function<void(const HostChange&)>;
+
+  // Ends the subscription when it goes.
+  class Subscription {
+   public:
+    Subscription() = default;
+    Subscription(Subscription&&) noexcept = default;
+    Subscription& operator=(Subscription&& other) noexcept;
+    ~Subscription() { Unsubscribe(); }
+
+    void Unsubscribe();
+
+   private:
+    friend class ChangeFeed;
+    struct Entry;
+    Subscription(std::weak_ptr<ChangeFeed*> feed, std::shared_ptr<Entry> entry)
+        : feed_(std::move(feed)), entry_(std::move(entry)) {}
+
+    std::weak_ptr<ChangeFeed*> feed_;
+    std::shared_ptr<Entry> entry_;
+  };
+
+  ChangeFeed() = default;
+  ChangeFeed(const ChangeFeed&) = delete;
+  ChangeFeed& operator=(const ChangeFeed&) = delete;
+
+  [[nodiscard]] Subscription Subscribe(Observer observer);
+  void Publish(const HostChange& change);
+
+ private:
+  void Remove(const std::shared_ptr<Subscription::Entry>& entry);
+
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<Subscription::Entry>> observers_;  // guarded by mutex_
+  // Lets a subscription that outlives the feed know it is gone.
+  std::shared_ptr<ChangeFeed*> self_ = std::make_shared<ChangeFeed*>(this);
+};
+
+}  // namespace host::core

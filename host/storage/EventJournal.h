@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/com/Types.h"
+#include <memory>
+
+#include "host/storage/HostDatabase.h"
+
+namespace host::storage {
+
+struct JournalEntry {
+  std::int64_t id = 0;
+  LONG objectId = 0;
+  LONG code = 0;
+  DATE eventTime = 0;   // the time the poster gave the event (local, automation date)
+  DATE postedTime = 0;  // when the host took it
+};
+
+// The durable journal of posted events. Thread-safe through HostDatabase.
+class EventJournal {
+ public:
+  explicit EventJournal(std::shared_ptr<HostDatabase> database) : database_(std::move(database)) {}
+
+  // Appends one entry, synced to disk before it returns; gives the entry's id (ascending).
+  std::int64_t Append(LONG objectId, LONG code, DATE eventTime, DATE postedTime);
+
+  // The entries whose id is greater than `afterId`, in id order.
+  std::vector<JournalEntry> ReadAfter(std::int64_t afterId);
+
+ private:
+  std::shared_ptr<HostDatabase> database_;
+};
+
+}  // namespace host::storage

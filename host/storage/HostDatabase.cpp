@@ -1,0 +1,77 @@
+#include "host/storage/HostDatabase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "host/storage/Schema.h"
+
+namespace host::storage {
+
+namespace {
+
+void ConfigureConnection(Connection& connection) {
+  connection.Execute("PRAGMA busy_timeout = 10000");
+  connection.Execute("PRAGMA foreign_keys = ON");
+  connection.Execute("PRAGMA synchronous = NORMAL");
+}
+
+}  // namespace
+
+HostDatabase::HostDatabase(std::filesystem::path file, Connection::OpenMode mode)
+    : file_(std::move(file)), connection_(file_, mode) {}
+
+std::unique_ptr<HostDatabase> HostDatabase::Create(const std::filesystem::path& file) {
+  // O_EXCL: never overwrite a database, even one that appears between a check and the open.
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (descriptor < 0) {
+    if (errno == EEXIST)
+      throw std::runtime_error(file.string() + " already exists; it is not overwritten");
+    throw std::runtime_error("cannot create " + file.string() + ": " + std::strerror(errno));
+  }
+  ::close(descriptor);
+  try {
+    std::unique_ptr<HostDatabase> database(new HostDatabase(file, Connection::OpenMode::Existing));
+    database->connection_.Execute("PRAGMA journal_mode = WAL");
+    ConfigureConnection(database->connection_);
+    CreateSchema(database->connection_);
+    return database;
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    std::filesystem::remove(file.string() + "-wal", ignored);
+    std::filesystem::remove(file.string() + "-shm", ignored);
+    throw;
+  }
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::Open(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error))
+    throw std::runtime_error("database file " + file.string() + " does not exist");
+  if (!std::filesystem::is_regular_file(file, error))
+    throw std::runtime_error(file.string() + " is not a file");
+  std::unique_ptr<HostDatabase> database(new HostDatabase(file, Connection::OpenMode::Existing));
+  ConfigureConnection(database->connection_);
+  CheckSchema(database->connection_, file);
+  database->connection_.Execute("PRAGMA journal_mode = WAL");
+  return database;
+}
+
+HostDatabase::SyncScope::SyncScope(Connection& connection) : connection_(connection) {
+  connection_.Execute("PRAGMA synchronous = FULL");
+}
+
+HostDatabase::SyncScope::~SyncScope() {
+  try {
+    connection_.Execute("PRAGMA synchronous = NORMAL");
+  } catch (const SqliteError&) {
+    // Staying at FULL is slower but safe.
+  }
+}
+
+}  // namespace host::storage

@@ -1,0 +1,197 @@
+#include "host/storage/NodeRepository.h"
+
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace host::storage {
+
+namespace {
+
+ParamValue ReadParam(const Statement& row, int typeColumn, int valueColumn) {
+  const std::string typeName = row.Text(typeColumn);
+  const auto type = ParseTypeName(typeName);
+  if (!type)
+    throw std::runtime_error("parameter of unknown type \"" + typeName + "\" in the database");
+  switch (*type) {
+    case ParamValue::Type::String:
+      return ParamValue::String(row.Text(valueColumn));
+    case ParamValue::Type::Int:
+      return ParamValue::Int(static_cast<LONG>(row.Int(valueColumn)));
+    case ParamValue::Type::Flag:
+      return ParamValue::Flag(row.Int(valueColumn) != 0);
+  }
+  throw std::logic_error("unhandled parameter type");
+}
+
+void BindParam(Statement& statement, int typeIndex, const ParamValue& value) {
+  statement.Bind(typeIndex, TypeName(value.GetType()));
+  switch (value.GetType()) {
+    case ParamValue::Type::String:
+      statement.Bind(typeIndex + 1, *value.AsString());
+      break;
+    case ParamValue::Type::Int:
+      statement.Bind(typeIndex + 1, *value.AsInt());
+      break;
+    case ParamValue::Type::Flag:
+      statement.Bind(typeIndex + 1, *value.AsFlag() ? 1 : 0);
+      break;
+  }
+}
+
+void LoadParams(Connection& connection, const char* table,
+                std::unordered_map<LONG, StoredNode*>& byId, bool runtime) {
+  auto rows =
+      connection.Prepare(std::string("SELECT node_id, name, type, value FROM ") + table);
+  while (rows.Step()) {
+    const auto node = byId.find(static_cast<LONG>(rows.Int(0)));
+    if (node == byId.end())
+      continue;
+    ParamMap& params = runtime ? node->second->live.runtime : node->second->config.params;
+    params.insert_or_assign(rows.Text(1), ReadParam(rows, 2, 3));
+  }
+}
+
+void WriteParams(Connection& connection, const char* table, LONG id, const ParamMap& params) {
+  connection.Prepare(std::string("DELETE FROM ") + table + " WHERE node_id = ?").BindAll(id).Run();
+  auto insert = connection.Prepare(std::string("INSERT INTO ") + table +
+                                   " (node_id, name, type, value) VALUES (?, ?, ?, ?)");
+  for (const auto& [name, value] : params) {
+    insert.Reset();
+    insert.BindAll(id, name);
+    BindParam(insert, 3, value);
+    insert.Run();
+  }
+}
+
+}  // namespace
+
+std::vector<StoredNode> NodeRepository::LoadAll() {
+  return database_->Use([](Connection& connection) {
+    Transaction snapshot(connection, Transaction::Kind::Read);  // one view of all tables
+    std::vector<StoredNode> nodes;
+    // Parents first: a breadth-first walk by depth is not needed, since a node's id is always
+    // greater than its parent's (ids are handed out in creation order). Ordering by id therefore
+    // lists parents before children and siblings in creation order.
+    auto rows = connection.Prepare(
+        "SELECT id, parent_id, kind, address, name, driver_type, station, operational, state "
+        "FROM nodes ORDER BY id");
+    while (rows.Step()) {
+      StoredNode node;
+      node.id = static_cast<LONG>(rows.Int(0));
+      node.config.parent = rows.IsNull(1) ? kNoParent : static_cast<LONG>(rows.Int(1));
+      node.config.kind = static_cast<LONG>(rows.Int(2));
+      node.config.address = static_cast<LONG>(rows.Int(3));
+      node.config.name = rows.Text(4);
+      node.config.driverType = static_cast<LONG>(rows.Int(5));
+      node.config.station = static_cast<LONG>(rows.Int(6));
+      node.config.operational = rows.Int(7) != 0;
+      node.live.state = static_cast<LONG>(rows.Int(8));
+      nodes.push_back(std::move(node));
+    }
+    std::unordered_map<LONG, StoredNode*> byId;
+    for (auto& node : nodes)
+      byId.emplace(node.id, &node);
+    LoadParams(connection, "params", byId, false);
+    LoadParams(connection, "runtime_params", byId, true);
+    auto members = connection.Prepare(
+        "SELECT owner_id, list, member_id FROM members ORDER BY owner_id, list, position");
+    while (members.Step()) {
+      const auto owner = byId.find(static_cast<LONG>(members.Int(0)));
+      const LONG member = static_cast<LONG>(members.Int(2));
+      if (owner == byId.end() || !byId.contains(member))
+        continue;
+      owner->second->config.members[static_cast<LONG>(members.Int(1))].push_back(member);
+    }
+    snapshot.Commit();
+    return nodes;
+  });
+}
+
+LONG NodeRepository::AllocateNodeId() {
+  return database_->Use([](Connection& connection) {
+    auto next = connection.Prepare(
+        "UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'next_node_id' "
+        "RETURNING CAST(value AS INTEGER) - 1");
+    if (!next.Step())
+      throw std::runtime_error("the database has no node id counter");
+    const auto id = next.Int(0);
+    next.Run();
+    if (id <= kRootId || id > 0x7FFFFFFF)
+      throw std::runtime_error("the database's node id counter is out of range");
+    return static_cast<LONG>(id);
+  });
+}
+
+void NodeRepository::WriteState(LONG id, LONG state) {
+  database_->Use([&](Connection& connection) {
+    connection.Prepare("UPDATE nodes SET state = ? WHERE id = ?").BindAll(state, id).Run();
+  });
+}
+
+void NodeRepository::WriteRuntimeParam(LONG id, const std::string& name, const ParamValue& value) {
+  database_->Use([&](Connection& connection) {
+    auto upsert = connection.Prepare(
+        "INSERT INTO runtime_params (node_id, name, type, value) "
+        "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS (SELECT 1 FROM nodes WHERE id = ?1) "
+        "ON CONFLICT (node_id, name) DO UPDATE SET type = excluded.type, value = excluded.value");
+    upsert.BindAll(id, name);
+    BindParam(upsert, 3, value);
+    upsert.Run();
+  });
+}
+
+void NodeRepository::StoreChanges(const std::vector<LONG>& removed,
+                                  const std::vector<StoredNode>& written) {
+  database_->UseDurably([&](Connection& connection) {
+    Transaction transaction(connection);
+    auto deleteNode = connection.Prepare("DELETE FROM nodes WHERE id = ?");
+    auto deleteMemberships = connection.Prepare("DELETE FROM members WHERE member_id = ?");
+    for (const LONG id : removed) {
+      deleteNode.Reset();
+      deleteNode.BindAll(id).Run();
+      deleteMemberships.Reset();
+      deleteMemberships.BindAll(id).Run();
+    }
+    // An upsert, not INSERT OR REPLACE: replacing a row deletes it first, and the cascade would
+    // take its children with it.
+    auto upsert = connection.Prepare(
+        "INSERT INTO nodes (id, parent_id, kind, address, name, driver_type, station, "
+        "operational, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (id) DO UPDATE SET parent_id = excluded.parent_id, kind = excluded.kind, "
+        "address = excluded.address, name = excluded.name, driver_type = excluded.driver_type, "
+        "station = excluded.station, operational = excluded.operational, state = excluded.state");
+    auto deleteOwned = connection.Prepare("DELETE FROM members WHERE owner_id = ?");
+    auto insertMember = connection.Prepare(
+        "INSERT INTO members (owner_id, list, position, member_id) VALUES (?, ?, ?, ?)");
+    for (const StoredNode& node : written) {
+      const NodeConfig& config = node.config;
+      upsert.Reset();
+      upsert.Bind(1, node.id);
+      if (config.parent == kNoParent) {
+        upsert.BindNull(2);
+      } else {
+        upsert.Bind(2, config.parent);
+      }
+      upsert.Bind(3, config.kind).Bind(4, config.address).Bind(5, config.name);
+      upsert.Bind(6, config.driverType).Bind(7, config.station);
+      upsert.Bind(8, config.operational ? 1 : 0).Bind(9, node.live.state);
+      upsert.Run();
+      WriteParams(connection, "params", node.id, config.params);
+      WriteParams(connection, "runtime_params", node.id, node.live.runtime);
+      deleteOwned.Reset();
+      deleteOwned.BindAll(node.id).Run();
+      for (const auto& [list, members] : config.members) {
+        for (std::size_t position = 0; position < members.size(); ++position) {
+          insertMember.Reset();
+          insertMember.BindAll(node.id, list, static_cast<std::int64_t>(position),
+                               members[position]);
+          insertMember.Run();
+        }
+      }
+    }
+    transaction.Commit();
+  });
+}
+
+}  // namespace host::storage
