@@ -7,11 +7,13 @@ namespace com {
 
 namespace {
 
-// Guards `mainThread` and `dispatcher`. Never destroyed: threads may ask during process exit.
+// Guards `mainThread`, `dispatcher` and `waiter`. Never destroyed: threads may ask during
+// process exit.
 struct MainThreadState {
   std::mutex mutex;
   std::thread::id mainThread;
   MainThreadDispatcher dispatcher;
+  MainThreadWaiter waiter;
 };
 
 MainThreadState& State() {
@@ -39,6 +41,25 @@ void SetMainThreadDispatcher(MainThreadDispatcher dispatcher) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.dispatcher = std::move(dispatcher);
+}
+
+void SetMainThreadWaiter(MainThreadWaiter waiter) {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  state.waiter = std::move(waiter);
+}
+
+bool ServeMainThreadUntil(const std::function<bool()>& finished) {
+  MainThreadWaiter waiter;
+  {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    waiter = state.waiter;
+  }
+  if (!waiter)
+    return false;
+  waiter(finished);
+  return true;
 }
 
 bool RunOnMainThread(const std::function<void()>& job) {

@@ -8,7 +8,6 @@
 
 #include "common/com/MainThread.h"
 #include "common/log/TracedException.h"
-#include "common/threads/MainThreadWait.h"
 
 namespace threads {
 
@@ -121,7 +120,7 @@ MainLoop::MainLoop() : queue_(std::make_shared<JobQueue>()) {
 MainLoop::~MainLoop() {
   if (installed_) {
     com::SetMainThreadDispatcher({});
-    SetMainThreadWaiter({});
+    com::SetMainThreadWaiter({});
   }
   queue_->Close();
 }
@@ -129,7 +128,7 @@ MainLoop::~MainLoop() {
 void MainLoop::Install() {
   com::SetMainThreadDispatcher(
       [queue = queue_](const std::function<void()>& job) { queue->Dispatch(job); });
-  SetMainThreadWaiter(
+  com::SetMainThreadWaiter(
       [queue = queue_](const std::function<bool()>& finished) { queue->Serve(finished); });
   installed_ = true;
 }

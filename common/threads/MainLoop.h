@@ -8,8 +8,8 @@ namespace threads {
 
 // A queue of jobs that other threads hand to the main thread, which runs them one by one in
 // arrival order. Installed, it is the process's main-thread dispatcher (com::RunOnMainThread)
-// and this module's main-thread waiter (MainThreadWait.h), so TThread::Synchronize works and
-// the main thread keeps serving while it waits for a thread.
+// and this module's main-thread waiter (com::ServeMainThreadUntil), so TThread::Synchronize works
+// and the main thread keeps serving while it waits for a thread.
 //
 // Threads: construct, Run, ServeUntil and destroy it on the main thread; Quit and the dispatcher
 // are for any thread.

@@ -21,7 +21,7 @@ namespace threads {
 // starts; it has returned before the destructor does, and no tick calls it after that point.
 // An owner must destroy its timer before the things the handler uses, and a handler must not
 // destroy its own timer. Destroying a Synchronized timer on the main thread keeps serving
-// main-thread jobs while it waits (see MainThreadWait.h).
+// main-thread jobs while it waits (see com::ServeMainThreadUntil).
 class TSimpleTimer final : public TThread {
  public:
   using TNotifyEvent = std::function<void(TSimpleTimer& sender)>;

@@ -3,7 +3,6 @@
 #include "common/com/MainThread.h"
 #include "common/log/ExceptionLogger.h"
 #include "common/log/TracedException.h"
-#include "common/threads/MainThreadWait.h"
 
 namespace threads {
 
@@ -35,7 +34,7 @@ void TThread::WaitFor() {
     return;
   // Served before the join, and without the lock, so that the thread's Synchronize still runs.
   if (com::IsMainThread())
-    ServeMainThreadUntil([this] { return finished_.load(); });
+    com::ServeMainThreadUntil([this] { return finished_.load(); });
   std::lock_guard guard(threadLock_);
   if (thread_.joinable())
     thread_.join();

@@ -42,8 +42,8 @@ class TThread {
   bool Terminated() const { return terminated_; }
 
   // Waits until the thread has ended; returns at once for a thread never started. On the main
-  // thread it keeps serving main-thread jobs meanwhile (MainThreadWait.h), so a Synchronize()
-  // of the thread waited for still runs. Throws when called from the thread itself.
+  // thread it keeps serving main-thread jobs meanwhile (com::ServeMainThreadUntil), so a
+  // Synchronize() of the thread waited for still runs. Throws when called from the thread itself.
   void WaitFor();
 
   // True once Execute() has returned or failed.
