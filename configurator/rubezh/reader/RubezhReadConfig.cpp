@@ -1,0 +1,329 @@
+#include "configurator/rubezh/reader/RubezhReadConfig.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/xml/Load.h"
+#include "common/xml/Save.h"
+#include "common/xml/TextContent.h"
+#include "configurator/rubezh/reader/DecimalText.h"
+#include "configurator/rubezh/reader/DevTypeCatalogue.h"
+#include "configurator/rubezh/reader/GuidText.h"
+#include "configurator/rubezh/reader/ParamVocabulary.h"
+
+namespace rubezh {
+
+namespace {
+
+// Equipment trees are a handful of levels deep (computer, channel, panel, loop, device). A file
+// nested far deeper is not a configuration, and refusing it keeps every recursive walk over the
+// records (here, in sorting and in the import) within the stack.
+constexpr int kMaxDeviceDepth = 64;
+
+// An indicator property whose value is this holds no embedded document.
+constexpr std::string_view kNullValue = "<NULL>";
+
+class TConfigFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One equipment type declared by a "drv" element; devices refer to it by its index.
+struct TRubezhDevType {
+  std::uint8_t Index;  // the file's index, kept in one byte as the vendor's format defines it
+  std::string Id;      // without braces, as the type catalogue lists it
+  std::string Name;
+};
+
+std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) {
+    throw TConfigFileError(std::string("\"") + node.name() + "\" without \"" + name + "\"");
+  }
+  return attribute.value();
+}
+
+std::int32_t ToInteger(std::string_view text, const char* what) {
+  const auto value = ParseDecimal(text);
+  if (!value)
+    throw TConfigFileError(std::string("\"") + what + "\" is not a number");
+  return *value;
+}
+
+bool IsNamed(const pugi::xml_node& node, std::string_view name) {
+  return node.name() == name;
+}
+
+bool Fail(std::string* error, std::string_view reason) {
+  if (error)
+    *error = reason;
+  return false;
+}
+
+// Walks the children of "config" once, in document order, and builds the records. Types and zones
+// are known only from their place in the file onwards, exactly as the vendor's reader sees them.
+class TConfigFileReader {
+ public:
+  TConfigFileReader(TRubezhConfigList& devices, TRubezhConfigList& zones)
+      : devices_(devices), zones_(zones) {
+    for (const auto& zone : zones_)
+      IndexZone(*zone);
+  }
+
+  void Read(const pugi::xml_node& config) {
+    for (pugi::xml_node child : config.children()) {
+      if (IsNamed(child, "drv")) {
+        ReadType(child);
+      } else if (IsNamed(child, "zone")) {
+        ReadZone(child);
+      } else if (IsNamed(child, "dev")) {
+        ReadTopLevelDevice(child);
+      }
+    }
+    SortByAddress(zones_);
+    SortByAddress(devices_);
+  }
+
+ private:
+  void ReadType(const pugi::xml_node& node) {
+    const std::int32_t index = ToInteger(RequiredAttribute(node, "idx"), "idx");
+    std::string_view name = RequiredAttribute(node, "name");
+    std::string_view id = RequiredAttribute(node, "id");
+    types_.push_back({static_cast<std::uint8_t>(index), StripGuidBraces(id), std::string(name)});
+  }
+
+  // The Id of the first declared type with this index; empty when none matches.
+  std::string_view TypeIdOf(std::int32_t index) const {
+    for (const TRubezhDevType& type : types_)
+      if (type.Index == index)
+        return type.Id;
+    return {};
+  }
+
+  void ReadZone(const pugi::xml_node& node) {
+    const pugi::xml_attribute number = node.attribute("no");
+    if (!number)
+      return;
+    const std::int32_t address = ToInteger(number.value(), "no");
+    if (address <= 0)
+      return;
+
+    auto zone = std::make_unique<TRubezhConfig>();
+    zone->Address = address;
+    zone->Kind = kKindZone;
+    AddParam(*zone, kParamZoneIndex, RequiredAttribute(node, "idx"), false);
+    if (const auto name = node.attribute("name"))
+      AddParam(*zone, kParamName, name.value(), false);
+    if (const auto desc = node.attribute("desc"))
+      AddParam(*zone, kParamDescription, desc.value(), true);
+    for (pugi::xml_node param : node.children("param")) {
+      AddIfComplete(*zone, TranslateZoneParam(RequiredAttribute(param, "name"),
+                                              RequiredAttribute(param, "value")));
+    }
+    zones_.push_back(std::move(zone));
+    IndexZone(*zones_.back());
+  }
+
+  void ReadTopLevelDevice(const pugi::xml_node& node) {
+    if (const auto drv = node.attribute("drv");
+        drv && TypeIdOf(ToInteger(drv.value(), "drv")) == kContainerTypeId) {
+      // A container: its own attributes and properties are not imported, its devices are.
+      for (pugi::xml_node child : node.children("dev"))
+        AppendTopLevel(child);
+      return;
+    }
+    AppendTopLevel(node);
+  }
+
+  // Reads one top-level device under the next number; a skipped device uses its number up too.
+  void AppendTopLevel(const pugi::xml_node& node) {
+    pendingLinks_.clear();
+    auto record = ReadDevice(node, std::to_string(topCount_++), 1);
+    if (!record)
+      return;
+    devices_.push_back(std::move(record));
+    // Zones learn of the device only now that the caller's list owns it, so that a failure
+    // further down the same device can never leave a zone pointing at a freed record.
+    for (const auto& [zone, device] : pendingLinks_)
+      zone->ZoneDevices.push_back(device);
+    pendingLinks_.clear();
+  }
+
+  // Reads a "dev" element; nothing for a device without type or of a skipped type.
+  std::unique_ptr<TRubezhConfig> ReadDevice(const pugi::xml_node& node, const std::string& path,
+                                            int depth) {
+    if (depth > kMaxDeviceDepth)
+      throw TConfigFileError("devices nested too deeply");
+    const pugi::xml_attribute drv = node.attribute("drv");
+    if (!drv)
+      return nullptr;
+    const std::int32_t typeIndex = ToInteger(drv.value(), "drv");
+    const std::string_view typeId = TypeIdOf(typeIndex);
+    for (std::string_view skipped : kSkippedTypeIds)
+      if (typeId == skipped)
+        return nullptr;
+
+    auto record = std::make_unique<TRubezhConfig>();
+    record->Address = ToInteger(RequiredAttribute(node, "addr"), "addr");
+    AddParam(*record, kParamShortAddress, path, false);
+    if (const auto name = node.attribute("name"))
+      AddParam(*record, kParamName, name.value(), false);
+    if (const auto guid = node.attribute("guid")) {
+      record->Guid = StripGuidBraces(guid.value());
+      AddParam(*record, kParamGuid, record->Guid, false);
+    }
+    if (const auto alias = node.attribute("alias"))
+      AddParam(*record, kParamName, alias.value(), false);
+    AddParam(*record, kParamDeviceType, drv.value(), false);
+    AddTypeParams(*record, node, typeIndex);
+
+    int position = 0;
+    for (pugi::xml_node child : node.children()) {
+      if (IsNamed(child, "dev")) {
+        auto device = ReadDevice(child, path + '\\' + std::to_string(position++), depth + 1);
+        if (device)
+          record->Children.push_back(std::move(device));
+      } else if (IsNamed(child, "prop")) {
+        ReadProperty(*record, child);
+      } else if (IsNamed(child, "inZ")) {
+        ReadZoneLink(*record, child);
+      }
+    }
+    return record;
+  }
+
+  // Every declared type with the device's index contributes, in declaration order.
+  void AddTypeParams(TRubezhConfig& record, const pugi::xml_node& node, std::int32_t typeIndex) {
+    const pugi::xml_attribute fullName = node.attribute("fullName");
+    for (const TRubezhDevType& type : types_) {
+      if (type.Index != typeIndex)
+        continue;
+      if (fullName) {
+        AddParam(record, kParamTypeName, fullName.value(), true);
+      } else {
+        AddParam(record, kParamTypeName, type.Name + ' ' + std::to_string(record.Address), true);
+      }
+      AddParam(record, kParamTypeGuid, type.Id, false);
+      record.Kind = KindOfDevType(type.Id);
+    }
+  }
+
+  void ReadProperty(TRubezhConfig& device, const pugi::xml_node& node) {
+    const pugi::xml_attribute name = node.attribute("name");
+    const pugi::xml_attribute value = node.attribute("value");
+    if (!name || !value)
+      return;
+    if (auto translated = TranslateDeviceProperty(name.value(), value.value())) {
+      if (name.value() == kDeviceGuidProperty)
+        device.Guid = translated->Value;
+      AddIfComplete(device, *translated);
+      return;
+    }
+    if (IsIndicatorProperty(device, name.value(), value.value()))
+      ReadIndicator(device, value.value());
+    AddIfComplete(device, {name.value(), value.value(), false});
+  }
+
+  // An indicator panel keeps one property per indicator, named by the indicator's GUID, whose
+  // value is an embedded "LEDProperties" document.
+  static bool IsIndicatorProperty(const TRubezhConfig& device, std::string_view name,
+                                  std::string_view value) {
+    return value != kNullValue && IsBracelessGuidShape(name) &&
+           GetParamValue(*device.Params, kParamTypeGuid) == kIndicatorTypeId;
+  }
+
+  static void ReadIndicator(TRubezhConfig& device, std::string_view value) {
+    pugi::xml_document properties;
+    if (const xml::LoadResult loaded = xml::LoadText(properties, value); !loaded)
+      throw TConfigFileError("indicator properties: " + loaded.Error);
+    const pugi::xml_node root = properties.document_element();
+    if (!IsNamed(root, "LEDProperties"))
+      throw TConfigFileError("indicator properties without \"LEDProperties\"");
+    const pugi::xml_attribute type = root.attribute("type");
+    if (!type)
+      return;
+    if (type.value() != std::string_view("0")) {
+      AddParam(device, kParamIndicatorMode, "Приборы", true);
+      return;
+    }
+    AddParam(device, kParamIndicatorMode, "Зоны", true);
+    for (pugi::xml_node child : root.children())
+      device.IndicatorZones.push_back(xml::TextContent(child));
+  }
+
+  void ReadZoneLink(TRubezhConfig& device, const pugi::xml_node& node) {
+    const pugi::xml_attribute zoneIndex = node.attribute("idz");
+    // The index is compared, and so converted, only when there is a zone to compare it with.
+    if (!zoneIndex || zonesByIndex_.empty())
+      return;
+    const auto [first, last] = zonesByIndex_.equal_range(ToInteger(zoneIndex.value(), "idz"));
+    for (auto it = first; it != last; ++it)
+      pendingLinks_.emplace_back(it->second, &device);
+  }
+
+  // Makes a zone findable by its "Индекс" for the "inZ" elements that follow it.
+  void IndexZone(TRubezhConfig& zone) {
+    zonesByIndex_.emplace(GetParamInt(*zone.Params, kParamZoneIndex), &zone);
+  }
+
+  static void AddIfComplete(TRubezhConfig& record, const TTranslatedParam& param) {
+    if (!param.Name.empty() && !param.Value.empty())
+      AddParam(record, param.Name, param.Value, param.Visible);
+  }
+
+  TRubezhConfigList& devices_;
+  TRubezhConfigList& zones_;
+  std::vector<TRubezhDevType> types_;
+  std::unordered_multimap<std::int32_t, TRubezhConfig*> zonesByIndex_;
+  // Memberships (zone, device) found while the current top-level device is read.
+  std::vector<std::pair<TRubezhConfig*, TRubezhConfig*>> pendingLinks_;
+  int topCount_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// The common part of both entry points, once the document has been parsed.
+bool ReadDocument(const pugi::xml_document& document, TRubezhConfigList& devices,
+                  TRubezhConfigList& zones, std::string& fileText, std::string* error) {
+  fileText = xml::SaveText(document);
+  const pugi::xml_node config = document.document_element();
+  if (!IsNamed(config, "config"))
+    return Fail(error, "the root element is not \"config\"");
+  TConfigFileReader(devices, zones).Read(config);
+  return true;
+}
+
+template <class Load>
+bool LoadAndRead(Load load, TRubezhConfigList& devices, TRubezhConfigList& zones,
+                 std::string& fileText, std::string* error) {
+  try {
+    pugi::xml_document document;
+    if (const xml::LoadResult loaded = load(document); !loaded)
+      return Fail(error, loaded.Error);
+    return ReadDocument(document, devices, zones, fileText, error);
+  } catch (const std::exception& e) {
+    return Fail(error, e.what());
+  }
+}
+
+}  // namespace
+
+bool LoadConfigFile(const std::filesystem::path& fileName, TRubezhConfigList& devices,
+                    TRubezhConfigList& zones, std::string& fileText, std::string* error) {
+  return LoadAndRead(
+      [&](pugi::xml_document& document) { return xml::LoadFile(document, fileName); }, devices,
+      zones, fileText, error);
+}
+
+bool LoadConfigData(std::string_view bytes, TRubezhConfigList& devices, TRubezhConfigList& zones,
+                    std::string& fileText, std::string* error) {
+  return LoadAndRead([&](pugi::xml_document& document) { return xml::LoadBytes(document, bytes); },
+                     devices, zones, fileText, error);
+}
+
+}  // namespace rubezh

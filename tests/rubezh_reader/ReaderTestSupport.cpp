@@ -1,0 +1,53 @@
+#include "tests/rubezh_reader/ReaderTestSupport.h"
+
+#include "common/text/Encoding.h"
+
+namespace rubezh::testing {
+
+std::string WithTypes(std::string_view body) {
+  return "<config>" + std::string(kTypes) + std::string(body) + "</config>";
+}
+
+ReadOutcome ReadBytes(std::string_view bytes) {
+  ReadOutcome outcome;
+  outcome.Ok =
+      LoadConfigData(bytes, outcome.Devices, outcome.Zones, outcome.FileText, &outcome.Error);
+  return outcome;
+}
+
+ReadOutcome ReadCp1251(std::string_view utf8Body) {
+  return ReadBytes("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" +
+                   text::Utf8ToCp1251(utf8Body));
+}
+
+std::vector<Param> ParamsOf(const TRubezhConfig& record) {
+  std::vector<Param> params;
+  for (pugi::xml_node param : record.Params->child("params").children("param")) {
+    params.push_back({param.child_value("name"), param.child_value("value"),
+                      std::string_view(param.child_value("visible")) == "True"});
+  }
+  return params;
+}
+
+std::vector<std::string> ShortAddresses(const TRubezhConfigList& records) {
+  std::vector<std::string> addresses;
+  for (const auto& record : records)
+    addresses.push_back(GetParamValue(*record->Params, kParamShortAddress));
+  return addresses;
+}
+
+std::vector<std::string> Names(const TRubezhConfigList& records) {
+  std::vector<std::string> names;
+  for (const auto& record : records)
+    names.push_back(GetParamValue(*record->Params, kParamName));
+  return names;
+}
+
+std::vector<std::string> Names(const std::vector<TRubezhConfig*>& records) {
+  std::vector<std::string> names;
+  for (const TRubezhConfig* record : records)
+    names.push_back(GetParamValue(*record->Params, kParamName));
+  return names;
+}
+
+}  // namespace rubezh::testing
