@@ -1,0 +1,118 @@
+#include "driver/core/HostNodes.h"
+
+#include "common/com/Bstr.h"
+#include "common/host/HostCall.h"
+#include "common/host/NodeList.h"
+
+namespace pyravex {
+
+using host::CheckHost;
+
+com::ComPtr<IBDeviceTree> DeviceTreeOf(IBCore& core) {
+  com::ComPtr<IBDeviceTree> tree;
+  CheckHost(core.GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
+  if (!tree)
+    throw host::HostCallError(E_POINTER, "IBCore.GetDeviceTree");
+  return tree;
+}
+
+com::ComPtr<IBSubDevice> FindNode(IBDeviceTree& tree, LONG nodeId) {
+  com::ComPtr<IBSubDevice> node;
+  CheckHost(tree.GetNode(nodeId, node.ReleaseAndGetAddressOf()), "IBDeviceTree.GetNode");
+  return node;
+}
+
+com::ComPtr<IBSubDevice> FindDriverNode(IBDeviceTree& tree, LONG driverId) {
+  com::ComPtr<IBSubDevice> node;
+  CheckHost(tree.GetDriverNode(driverId, node.ReleaseAndGetAddressOf()),
+            "IBDeviceTree.GetDriverNode");
+  return node;
+}
+
+LONG NodeId(IBSubDevice& node) {
+  LONG id = 0;
+  CheckHost(node.GetId(&id), "IBSubDevice.GetId");
+  return id;
+}
+
+LONG NodeKind(IBSubDevice& node) {
+  LONG kind = 0;
+  CheckHost(node.GetKind(&kind), "IBSubDevice.GetKind");
+  return kind;
+}
+
+LONG NodeAddress(IBSubDevice& node) {
+  LONG address = 0;
+  CheckHost(node.GetAddress(&address), "IBSubDevice.GetAddress");
+  return address;
+}
+
+LONG NodeState(IBSubDevice& node) {
+  LONG state = 0;
+  CheckHost(node.GetState(&state), "IBSubDevice.GetState");
+  return state;
+}
+
+std::vector<com::ComPtr<IBSubDevice>> NodeChildren(IBSubDevice& node) {
+  com::ComPtr<IBSubDeviceList> children;
+  CheckHost(node.GetChildren(children.ReleaseAndGetAddressOf()), "IBSubDevice.GetChildren");
+  return host::ListNodes(children.Get());
+}
+
+std::vector<com::ComPtr<IBSubDevice>> NodeGroups(IBSubDevice& node, LONG list) {
+  com::ComPtr<IBSubDeviceList> groups;
+  CheckHost(node.GetGroups(list, groups.ReleaseAndGetAddressOf()), "IBSubDevice.GetGroups");
+  return host::ListNodes(groups.Get());
+}
+
+std::vector<com::ComPtr<IBSubDevice>> NodeMembers(IBSubDevice& node, LONG list) {
+  com::ComPtr<IBSubDeviceList> members;
+  CheckHost(node.GetMembers(list, members.ReleaseAndGetAddressOf()), "IBSubDevice.GetMembers");
+  return host::ListNodes(members.Get());
+}
+
+com::ComPtr<IBParams> NodeParams(IBSubDevice& node) {
+  com::ComPtr<IBParams> params;
+  CheckHost(node.GetParams(params.ReleaseAndGetAddressOf()), "IBSubDevice.GetParams");
+  if (!params)
+    throw host::HostCallError(E_POINTER, "IBSubDevice.GetParams");
+  return params;
+}
+
+com::ComPtr<IBParams> NodeRuntimeParams(IBSubDevice& node) {
+  const com::ComPtr<IBSubDeviceEx> runtime = com::ComPtr<IBSubDevice>(&node).As<IBSubDeviceEx>();
+  if (!runtime)
+    throw host::HostCallError(E_NOINTERFACE, "IBSubDeviceEx");
+  com::ComPtr<IBParams> params;
+  CheckHost(runtime->GetRuntimeParams(params.ReleaseAndGetAddressOf()),
+            "IBSubDeviceEx.GetRuntimeParams");
+  if (!params)
+    throw host::HostCallError(E_POINTER, "IBSubDeviceEx.GetRuntimeParams");
+  return params;
+}
+
+std::string ReadStringParam(IBParams& params, std::string_view name, std::string_view fallback) {
+  com::Bstr value;
+  CheckHost(params.GetString(com::Bstr(name).Get(), com::Bstr(fallback).Get(), value.Out()),
+            "IBParams.GetString");
+  return value.Utf8();
+}
+
+LONG ReadIntParam(IBParams& params, std::string_view name, LONG fallback) {
+  LONG value = fallback;
+  CheckHost(params.GetInt(com::Bstr(name).Get(), fallback, &value), "IBParams.GetInt");
+  return value;
+}
+
+bool ReadFlagParam(IBParams& params, std::string_view name, bool fallback) {
+  VARIANT_BOOL value = ToVariantBool(fallback);
+  CheckHost(params.GetFlag(com::Bstr(name).Get(), ToVariantBool(fallback), &value),
+            "IBParams.GetFlag");
+  return value != VARIANT_FALSE;
+}
+
+void WriteIntParam(IBParams& params, std::string_view name, LONG value) {
+  CheckHost(params.SetInt(com::Bstr(name).Get(), value), "IBParams.SetInt");
+}
+
+}  // namespace pyravex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/com/ComPtr.h"
+#include "common/host/Core.h"
+#include "common/host/DeviceTree.h"
+
+// Typed access to the host's device tree and node parameters for the driver. Every call's HRESULT
+// goes through host::CheckHost, so a failing host call throws host::HostCallError. Safe on any
+// thread that has initialised COM; the host services are thread-safe.
+namespace pyravex {
+
+// Node kinds the driver tells apart.
+namespace node_kind {
+inline constexpr LONG kZone = 13;
+inline constexpr LONG kDriverSettings = 26;
+}  // namespace node_kind
+
+com::ComPtr<IBDeviceTree> DeviceTreeOf(IBCore& core);
+
+// The node with that id; empty when the tree has none.
+com::ComPtr<IBSubDevice> FindNode(IBDeviceTree& tree, LONG nodeId);
+// The driver node of `driverId`; empty when the tree has none.
+com::ComPtr<IBSubDevice> FindDriverNode(IBDeviceTree& tree, LONG driverId);
+
+LONG NodeId(IBSubDevice& node);
+LONG NodeKind(IBSubDevice& node);
+LONG NodeAddress(IBSubDevice& node);
+LONG NodeState(IBSubDevice& node);
+
+std::vector<com::ComPtr<IBSubDevice>> NodeChildren(IBSubDevice& node);
+// The nodes whose member list `list` holds `node` (for a device and list 1: its zones).
+std::vector<com::ComPtr<IBSubDevice>> NodeGroups(IBSubDevice& node, LONG list);
+// The members of `node`'s member list `list`.
+std::vector<com::ComPtr<IBSubDevice>> NodeMembers(IBSubDevice& node, LONG list);
+
+com::ComPtr<IBParams> NodeParams(IBSubDevice& node);
+// The node's runtime parameters (IBSubDeviceEx); throws when the node has none.
+com::ComPtr<IBParams> NodeRuntimeParams(IBSubDevice& node);
+
+std::string ReadStringParam(IBParams& params, std::string_view name, std::string_view fallback);
+LONG ReadIntParam(IBParams& params, std::string_view name, LONG fallback);
+bool ReadFlagParam(IBParams& params, std::string_view name, bool fallback);
+void WriteIntParam(IBParams& params, std::string_view name, LONG value);
+
+}  // namespace pyravex

@@ -1,0 +1,577 @@
+#include "driver/core/TRubezhR3Int.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <system_error>
+
+#include "common/com/Bstr.h"
+#include "common/com/ModulePath.h"
+#include "common/host/ComMethod.h"
+#include "common/host/HostCall.h"
+#include "common/log/ExceptionLogger.h"
+#include "common/log/LogFile.h"
+#include "driver/core/AutomationDate.h"
+#include "driver/core/ConfigurationWindow.h"
+#include "driver/core/Decimal.h"
+#include "driver/core/DeviceRegistryReply.h"
+#include "driver/core/DriverErrors.h"
+#include "driver/core/HostNodes.h"
+#include "driver/core/HostStates.h"
+#include "driver/core/RegistryWalk.h"
+#include "driver/core/StateSnapshots.h"
+#include "driver/framework/DriverIdentity.h"
+
+namespace pyravex {
+namespace {
+
+// ExecuteCommand's codes.
+namespace command {
+constexpr LONG kConfigure = 0;
+constexpr LONG kRelay = 1;
+constexpr LONG kResetFire = 2;
+constexpr LONG kResetAlarm = 3;
+constexpr LONG kGuardSet = 4;
+constexpr LONG kGuardUnset = 5;
+constexpr LONG kDeviceRegistry = 10;
+constexpr LONG kEventsIfStored = 11;
+constexpr LONG kLastEventId = 12;
+constexpr LONG kStates = 99;
+}  // namespace command
+
+// Host event codes the instance posts itself.
+namespace event {
+constexpr LONG kLinkUp = 1;
+constexpr LONG kLinkLost = 2;
+constexpr LONG kNotGuardZone = 4;
+constexpr LONG kCommandRefused = 5;
+constexpr LONG kGuardCommandNotGuardZone = 7;
+constexpr LONG kConfigurationFailed = 21;
+}  // namespace event
+
+// The network channel of the driver's relayed command texts, and where they go.
+constexpr LONG kNetChannel = 3;
+constexpr LONG kNetTargetAllStations = 0;
+// Member list 1: a zone's devices; a device's groups in it are its zones.
+constexpr LONG kZoneMemberList = 1;
+
+constexpr std::string_view kDefaultIp = "127.0.0.1";
+constexpr LONG kDefaultPortServer = 8096;
+constexpr LONG kDefaultPortClient = 8097;
+
+constexpr std::string_view kNetOrigin = "net";
+constexpr std::string_view kReplyOk = "ok";
+constexpr std::string_view kReplyPong = "Pong";
+constexpr std::string_view kReplyNotGuardZone = "is not guard zone";
+constexpr std::string_view kReplySentSuffix = "send";
+
+// Writes the failure that ends a worker report: the "<class>.<method>: Exception" line, then the
+// exception with its stack. Call it inside a catch block only.
+void LogReportFailure(const char* method) noexcept {
+  logging::LogText(std::string("TRubezhR3Int.") + method + ": Exception");
+  logging::LogCaughtException();
+}
+
+// Passes the snapshot's states to a function, for a writer that holds the tree for the whole
+// snapshot.
+class ForwardingStateWriter final : public StateWriter {
+ public:
+  using Write = std::function<void(LONG objectId, LONG hostState, bool affectChildren)>;
+
+  explicit ForwardingStateWriter(Write write) : write_(std::move(write)) {}
+
+  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren) override {
+    write_(objectId, hostState, affectChildren);
+  }
+
+ private:
+  Write write_;
+};
+
+com::ComPtr<IBObjectRegistry> ObjectRegistryOf(IBCore& core) {
+  com::ComPtr<IBObjectRegistry> registry;
+  host::CheckHost(core.GetObjectRegistry(registry.ReleaseAndGetAddressOf()),
+                  "IBCore.GetObjectRegistry");
+  if (!registry)
+    throw host::HostCallError(E_POINTER, "IBCore.GetObjectRegistry");
+  return registry;
+}
+
+}  // namespace
+
+TRubezhR3Int::TRubezhR3Int() : TRubezhR3Int(com::ThisModulePath().parent_path()) {}
+
+TRubezhR3Int::TRubezhR3Int(std::filesystem::path moduleFolder)
+    : moduleFolder_(std::move(moduleFolder)),
+      registry_(std::make_shared<const EquipmentRegistry>()),
+      definitions_(std::make_shared<const StateDefinitionTable>()) {
+  Name = kDriverDisplayName;
+}
+
+TRubezhR3Int::~TRubezhR3Int() {
+  // A host that released the instance without Stop still gets its worker ended: the worker uses
+  // this object.
+  std::lock_guard lock(workerLock_);
+  if (commandWorker_)
+    commandWorker_->Stop();
+}
+
+// ---- Host calls -------------------------------------------------------------------------------
+
+HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
+  return host::ComMethod([&] {
+    resyncPending_ = true;
+    active_ = false;
+    PublishRegistry(std::make_shared<const EquipmentRegistry>());
+    PublishStateDefinitions(std::make_shared<const StateDefinitionTable>());
+    commandQueue_.Clear();
+
+    InitializeIdentity(driverId, param2, deviceClass);
+    const com::ComPtr<IBCore> core = Core();
+    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*core.Get()).Get());
+    if (!driverNode)
+      throw MissingNodeError("no driver node for driver id " + std::to_string(DriverId));
+    const com::ComPtr<IBSubDevice> settingsNode = SettingsNode(*driverNode.Get());
+    if (!settingsNode)
+      throw MissingNodeError("no settings node below the driver node");
+    loggingEnabled_ = ReadFlagParam(*NodeParams(*settingsNode.Get()).Get(), "logging", false);
+
+    // One level only; a folder that cannot be made shows up when a file is written there.
+    std::error_code ignored;
+    std::filesystem::create_directory(LogsFolder(), ignored);
+
+    lastMesId_ = ReadIntParam(*NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", 0);
+
+    LONG handle = 0;
+    host::CheckHost(ObjectRegistryOf(*core.Get())->Open(kObjectRegistryKind, DriverId, &handle),
+                    "IBObjectRegistry.Open");
+    RegistryHandle = handle;
+  });
+}
+
+HRESULT TRubezhR3Int::DoneInstance() {
+  return host::ComMethod([&] {
+    SaveLastMesID();
+    commandQueue_.Clear();
+    PublishRegistry(std::make_shared<const EquipmentRegistry>());
+    PublishStateDefinitions(std::make_shared<const StateDefinitionTable>());
+    host::CheckHost(ObjectRegistryOf(*Core().Get())->Close(RegistryHandle),
+                    "IBObjectRegistry.Close");
+  });
+}
+
+HRESULT TRubezhR3Int::ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG, LONG, BSTR origin,
+                                     VARIANT_BOOL* handled) {
+  if (!handled)
+    return E_POINTER;
+  *handled = VARIANT_FALSE;
+  return host::ComMethod(
+      [&] { *handled = ToVariantBool(Execute(objectId, flag, code, com::BstrToUtf8(origin))); });
+}
+
+HRESULT TRubezhR3Int::Start() {
+  return host::ComMethod([&] {
+    std::lock_guard lock(workerLock_);
+    // One worker per queue: a second one would take entries from under the first.
+    if (commandWorker_)
+      return;
+    if (FireSecLink* link = InstalledFireSecLink())
+      commandWorker_ = link->StartWorker(*this, BaseUrl(), commandQueue_);
+  });
+}
+
+HRESULT TRubezhR3Int::Stop() {
+  return host::ComMethod([&] {
+    // Held while the worker ends, so that a Start meanwhile cannot put a second worker on the
+    // queue; the worker never takes this lock.
+    std::lock_guard lock(workerLock_);
+    if (!commandWorker_)
+      return;
+    commandWorker_->Stop();
+    commandWorker_.reset();
+  });
+}
+
+HRESULT TRubezhR3Int::SetRegistryHandle(LONG handle) {
+  return host::ComMethod([&] {
+    std::lock_guard reload(reloadLock_);
+    RegistryHandle = handle;
+    const com::ComPtr<IBCore> core = Core();
+    ReloadRegistry(*core.Get());
+    RegisterDevices(*core.Get(), handle);
+  });
+}
+
+HRESULT TRubezhR3Int::RegistryDone(LONG handle, LONG count) {
+  return host::ComMethod([&] {
+    if (handle != RegistryHandle)
+      return;
+    const auto devices = static_cast<long long>(Registry()->DeviceItems().size());
+    const bool nowActive = devices <= count;
+    const bool wasActive = active_.exchange(nowActive);
+    if (!nowActive)
+      MarkAllNoLink();
+    else if (!wasActive)
+      RequestStates();
+  });
+}
+
+HRESULT TRubezhR3Int::ReceiveNetString(BSTR text, LONG channel) {
+  return host::ComMethod([&] {
+    if (channel != kNetChannel)
+      return;
+    const std::string received = com::BstrToUtf8(text);
+    const std::optional<std::int32_t> objectId =
+        received.empty() ? std::nullopt : ParseDecimal(std::string_view(received).substr(1));
+    if (!objectId || !std::isdigit(static_cast<unsigned char>(received.front())))
+      throw NumberFormatError("'" + received + "' is not a command code and an object id");
+    const LONG code = received.front() - '0';
+    Execute(*objectId, 0, code == command::kRelay ? command::kStates : code, kNetOrigin);
+  });
+}
+
+// ---- Commands ---------------------------------------------------------------------------------
+
+void TRubezhR3Int::QueueCommand(std::string commandText, LONG objectId, bool expectOk) {
+  commandQueue_.Append({std::move(commandText), objectId, expectOk});
+}
+
+bool TRubezhR3Int::Execute(LONG objectId, LONG flag, LONG code, std::string_view origin) {
+  switch (code) {
+    case command::kConfigure:
+      return flag == 0 && OpenConfiguration();
+    case command::kRelay:
+      Relay(code, objectId);
+      return false;
+    case command::kResetFire:
+    case command::kResetAlarm:
+      // A reset travels once through the host's network; the instance that receives it queues it.
+      if (origin == kNetOrigin)
+        QueueCommand(code == command::kResetFire ? "ResetFire" : "ResetAlarm", objectId, false);
+      else if (NodeExists(objectId))
+        Relay(code, objectId);
+      return false;
+    case command::kGuardSet:
+    case command::kGuardUnset:
+      if (const auto node = FindNode(*DeviceTreeOf(*Core().Get()).Get(), objectId)) {
+        const std::string prefix =
+            code == command::kGuardSet ? "Zone:Guard:Set:" : "Zone:Guard:Unset:";
+        QueueCommand(prefix + std::to_string(NodeAddress(*node.Get())), objectId, true);
+      }
+      return false;
+    case command::kDeviceRegistry:
+      if (NodeExists(objectId))
+        QueueCommand("DeviceRegistry", objectId, false);
+      return false;
+    case command::kEventsIfStored:
+      if (lastMesId_ > 0)
+        Execute(0, 0, command::kLastEventId, {});
+      return false;
+    case command::kLastEventId:
+      QueueCommand("LastEventID", objectId, false);
+      return false;
+    case command::kStates:
+      QueueCommand("States", objectId, false);
+      QueueCommand("ZoneStates", objectId, false);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TRubezhR3Int::OpenConfiguration() {
+  const com::ComPtr<IBCore> core = Core();
+  try {
+    return OpenConfigurationWindow(*core.Get());
+  } catch (...) {
+    logging::LogText("TRubezhR3Int.ExecuteCommand: Exception");
+    logging::LogCaughtException();
+  }
+  // Posted for object 0 as it is: no driver node stands in for it here.
+  SendEvent(*core.Get(), 0, event::kConfigurationFailed, NowAsAutomationDate());
+  return false;
+}
+
+void TRubezhR3Int::Relay(LONG code, LONG objectId) {
+  com::ComPtr<IBNetService> network;
+  host::CheckHost(Core()->GetNetService(network.ReleaseAndGetAddressOf()), "IBCore.GetNetService");
+  if (!network)
+    throw host::HostCallError(E_POINTER, "IBCore.GetNetService");
+  const com::Bstr text(std::to_string(code) + std::to_string(objectId));
+  host::CheckHost(network->SendText(text.Get(), kNetTargetAllStations, kDriverType, kNetChannel),
+                  "IBNetService.SendText");
+}
+
+bool TRubezhR3Int::NodeExists(LONG objectId) {
+  return static_cast<bool>(FindNode(*DeviceTreeOf(*Core().Get()).Get(), objectId));
+}
+
+// ---- Registry ---------------------------------------------------------------------------------
+
+void TRubezhR3Int::ReloadRegistry(IBCore& core) {
+  std::vector<TDevItem> deviceItems;
+  std::vector<TDevItem> zoneItems;
+  // Whatever happens, the lists as far as they got replace the old ones.
+  const auto publish = [&] {
+    PublishRegistry(
+        std::make_shared<const EquipmentRegistry>(std::move(deviceItems), std::move(zoneItems)));
+  };
+  try {
+    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(core).Get());
+    if (driverNode) {
+      ReadConnectionSettings(*driverNode.Get());
+      RegistryWalk(*driverNode.Get(), deviceItems, zoneItems);
+    }
+  } catch (...) {
+    publish();
+    throw;
+  }
+  publish();
+}
+
+void TRubezhR3Int::ReadConnectionSettings(IBSubDevice& driverNode) {
+  const com::ComPtr<IBSubDevice> settingsNode = SettingsNode(driverNode);
+  if (!settingsNode)
+    throw MissingNodeError("no settings node below the driver node");
+  const com::ComPtr<IBParams> settings = NodeParams(*settingsNode.Get());
+  const std::string ip = ReadStringParam(*settings.Get(), "ip", kDefaultIp);
+  const LONG portServer = ReadIntParam(*settings.Get(), "portserver", kDefaultPortServer);
+  if (FireSecLink* link = InstalledFireSecLink())
+    link->RestartServer(*this, portServer);
+  const LONG portClient = ReadIntParam(*settings.Get(), "portclient", kDefaultPortClient);
+  std::lock_guard lock(tablesLock_);
+  baseUrl_ = "http://" + ip + ":" + std::to_string(portClient);
+}
+
+void TRubezhR3Int::RegisterDevices(IBCore& core, LONG handle) {
+  const com::ComPtr<IBObjectRegistry> registry = ObjectRegistryOf(core);
+  host::CheckHost(registry->Begin(handle), "IBObjectRegistry.Begin");
+  for (const TDevItem& device : Registry()->DeviceItems())
+    host::CheckHost(registry->Add(handle, device.ObjectId), "IBObjectRegistry.Add");
+  host::CheckHost(registry->End(handle), "IBObjectRegistry.End");
+}
+
+void TRubezhR3Int::PublishRegistry(std::shared_ptr<const EquipmentRegistry> registry) {
+  std::lock_guard lock(tablesLock_);
+  registry_ = std::move(registry);
+}
+
+void TRubezhR3Int::PublishStateDefinitions(
+    std::shared_ptr<const StateDefinitionTable> definitions) {
+  std::lock_guard lock(tablesLock_);
+  definitions_ = std::move(definitions);
+}
+
+std::shared_ptr<const EquipmentRegistry> TRubezhR3Int::Registry() const {
+  std::lock_guard lock(tablesLock_);
+  return registry_;
+}
+
+std::shared_ptr<const StateDefinitionTable> TRubezhR3Int::StateDefinitions() const {
+  std::lock_guard lock(tablesLock_);
+  return definitions_;
+}
+
+std::string TRubezhR3Int::BaseUrl() const {
+  std::lock_guard lock(tablesLock_);
+  return baseUrl_;
+}
+
+com::ComPtr<IBSubDevice> TRubezhR3Int::DriverNode(IBDeviceTree& tree) const {
+  return FindDriverNode(tree, DriverId);
+}
+
+com::ComPtr<IBSubDevice> TRubezhR3Int::SettingsNode(IBSubDevice& driverNode) const {
+  for (const com::ComPtr<IBSubDevice>& child : NodeChildren(driverNode)) {
+    if (NodeKind(*child.Get()) == node_kind::kDriverSettings)
+      return child;
+  }
+  return {};
+}
+
+// ---- States and events ------------------------------------------------------------------------
+
+void TRubezhR3Int::SetObjectState(LONG objectId, LONG hostState, bool affectChildren) {
+  if (!active_ || hostState < 0)
+    return;
+  WriteObjectState(*DeviceTreeOf(*Core().Get()).Get(), objectId, hostState, affectChildren);
+}
+
+void TRubezhR3Int::WriteObjectState(IBDeviceTree& tree, LONG objectId, LONG hostState,
+                                    bool affectChildren) {
+  if (!active_ || hostState < 0)
+    return;
+  if (const com::ComPtr<IBSubDevice> node = FindNode(tree, objectId))
+    WriteNodeState(*node.Get(), hostState, affectChildren);
+}
+
+void TRubezhR3Int::WriteNodeState(IBSubDevice& node, LONG hostState, bool affectChildren) {
+  host::CheckHost(node.SetState(hostState), "IBSubDevice.SetState");
+  if (affectChildren) {
+    for (const com::ComPtr<IBSubDevice>& child : NodeChildren(node))
+      WriteNodeState(*child.Get(), hostState, true);
+  }
+  // The node's first group (a device's first zone) shows the highest state of its members. Only
+  // that group, and only one level up.
+  const std::vector<com::ComPtr<IBSubDevice>> groups = NodeGroups(node, kZoneMemberList);
+  if (groups.empty())
+    return;
+  IBSubDevice& group = *groups.front().Get();
+  LONG highest = 0;
+  for (const com::ComPtr<IBSubDevice>& member : NodeMembers(group, kZoneMemberList))
+    highest = std::max(highest, NodeState(*member.Get()));
+  host::CheckHost(group.SetState(highest), "IBSubDevice.SetState");
+}
+
+void TRubezhR3Int::PostEvent(LONG objectId, LONG eventCode, DATE time) {
+  if (objectId != 0 && !active_)
+    return;
+  const com::ComPtr<IBCore> core = Core();
+  if (objectId == 0) {
+    // Events of the driver itself (link up and down, the server) go to its node, active or not.
+    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*core.Get()).Get());
+    if (!driverNode)
+      return;
+    objectId = NodeId(*driverNode.Get());
+  }
+  SendEvent(*core.Get(), objectId, eventCode, time);
+}
+
+void TRubezhR3Int::SendEvent(IBCore& core, LONG objectId, LONG eventCode, DATE time) {
+  com::ComPtr<IBEventService> events;
+  host::CheckHost(core.GetEventService(events.ReleaseAndGetAddressOf()), "IBCore.GetEventService");
+  if (!events)
+    throw host::HostCallError(E_POINTER, "IBCore.GetEventService");
+  com::ComPtr<IBEvent> hostEvent;
+  host::CheckHost(events->CreateEvent(objectId, eventCode, hostEvent.ReleaseAndGetAddressOf()),
+                  "IBEventService.CreateEvent");
+  if (!hostEvent)
+    throw host::HostCallError(E_POINTER, "IBEventService.CreateEvent");
+  host::CheckHost(hostEvent->SetTime(time), "IBEvent.SetTime");
+  host::CheckHost(events->PostEvent(hostEvent.Get()), "IBEventService.PostEvent");
+}
+
+void TRubezhR3Int::MarkAllNoLink() {
+  const std::shared_ptr<const EquipmentRegistry> registry = Registry();
+  const com::ComPtr<IBDeviceTree> tree = DeviceTreeOf(*Core().Get());
+  for (const auto items : {registry->DeviceItems(), registry->ZoneItems()}) {
+    for (const TDevItem& item : items) {
+      if (const com::ComPtr<IBSubDevice> node = FindNode(*tree.Get(), item.ObjectId))
+        host::CheckHost(node->SetState(host_state::kNoLink), "IBSubDevice.SetState");
+    }
+  }
+}
+
+void TRubezhR3Int::RequestStates() {
+  if (const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*Core().Get()).Get()))
+    Execute(NodeId(*driverNode.Get()), 0, command::kStates, {});
+}
+
+void TRubezhR3Int::SaveLastMesID() {
+  if (const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*Core().Get()).Get()))
+    WriteIntParam(*NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", lastMesId_);
+}
+
+// ---- The worker's reports ---------------------------------------------------------------------
+
+void TRubezhR3Int::OnLinkChanged(bool up) noexcept {
+  try {
+    if (up) {
+      PostEvent(0, event::kLinkUp, NowAsAutomationDate());
+      resyncPending_ = true;
+      Resync();
+    } else {
+      PostEvent(0, event::kLinkLost, NowAsAutomationDate());
+      MarkAllNoLink();
+    }
+  } catch (...) {
+    LogReportFailure("OnLinkChanged");
+  }
+}
+
+void TRubezhR3Int::Resync() {
+  // Asked for object 0, the root of the host's tree: queued when the tree answers for it.
+  Execute(0, 0, command::kDeviceRegistry, {});
+  if (!resyncPending_)
+    return;
+  Execute(0, 0, command::kEventsIfStored, {});
+  RequestStates();
+  resyncPending_ = false;
+  SaveLastMesID();
+}
+
+void TRubezhR3Int::HandleReply(std::string_view reply, std::string_view commandText, bool expectOk,
+                               LONG objectId) noexcept {
+  try {
+    if (reply.empty() || commandText.empty())
+      return;
+    if (expectOk && reply != kReplyOk) {
+      if (reply == kReplyNotGuardZone)
+        PostEvent(objectId, event::kGuardCommandNotGuardZone, NowAsAutomationDate());
+      else if (reply != kReplyPong && !reply.ends_with(kReplySentSuffix))
+        PostEvent(objectId, event::kCommandRefused, NowAsAutomationDate());
+      return;
+    }
+    HandleAcceptedReply(reply, commandText, objectId);
+  } catch (...) {
+    LogReportFailure("HandleReply");
+  }
+}
+
+void TRubezhR3Int::HandleAcceptedReply(std::string_view reply, std::string_view commandText,
+                                       LONG objectId) {
+  if (reply == kReplyNotGuardZone) {
+    PostEvent(objectId, event::kNotGuardZone, NowAsAutomationDate());
+  } else if (commandText == "States") {
+    ApplySnapshot(reply, false);
+  } else if (commandText == "ZoneStates") {
+    ApplySnapshot(reply, true);
+  } else if (commandText == "DeviceRegistry") {
+    PublishStateDefinitions(std::make_shared<const StateDefinitionTable>(ParseDeviceRegistry(
+        reply, LoggedCopy("Meta.xml"), [](const std::string& text) { logging::LogText(text); })));
+  } else if (commandText == "LastEventID") {
+    const std::optional<std::int32_t> newest = ParseDecimal(reply);
+    if (!newest)
+      throw NumberFormatError("'" + std::string(reply) + "' is not an event number");
+    const LONG taken = lastMesId_;
+    if (*newest > taken)
+      QueueCommand("Events:" + std::to_string(taken) + ":0", objectId, false);
+  } else if (commandText.starts_with("Events") && reply.starts_with('<')) {
+    HandlePulledEvents(reply);
+  }
+}
+
+void TRubezhR3Int::ApplySnapshot(std::string_view reply, bool zones) {
+  if (!active_)
+    return;
+  // One consistent registry, one set of definitions and one tree for the whole snapshot.
+  const std::shared_ptr<const EquipmentRegistry> registry = Registry();
+  const std::shared_ptr<const StateDefinitionTable> definitions = StateDefinitions();
+  const com::ComPtr<IBDeviceTree> tree = DeviceTreeOf(*Core().Get());
+  ForwardingStateWriter writer([&](LONG objectId, LONG hostState, bool affectChildren) {
+    WriteObjectState(*tree.Get(), objectId, hostState, affectChildren);
+  });
+  if (zones) {
+    ApplyZoneStatesSnapshot(reply, *registry, *definitions, writer,
+                            LoggedCopy("UpdateZoneStates.xml"));
+  } else {
+    ApplyStatesSnapshot(reply, *registry, *definitions, writer, LoggedCopy("UpdateStates.xml"));
+  }
+}
+
+void TRubezhR3Int::HandlePulledEvents(std::string_view reply) {
+  pugi::xml_document document;
+  LoadReplyDocument(document, reply);
+  // Kept whatever "logging" says.
+  SaveDocumentFile(document, LogsFolder() / "UnBufferize.xml");
+  if (FireSecLink* link = InstalledFireSecLink())
+    link->ParseEvents(*this, document, true);
+}
+
+std::optional<std::filesystem::path> TRubezhR3Int::LoggedCopy(std::string_view fileName) const {
+  if (!loggingEnabled_)
+    return std::nullopt;
+  return LogsFolder() / fileName;
+}
+
+}  // namespace pyravex

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/host/PluginInterfaces.h"
+#include "driver/core/EquipmentRegistry.h"
+#include "driver/core/FireSecLink.h"
+#include "driver/core/StateDefinitionTable.h"
+#include "driver/core/TCommandList.h"
+#include "driver/framework/TOPSDevice.h"
+
+namespace pyravex {
+
+// The Rubezh driver's device instance (coclass RubezhR3Int): one per driver node, that is, one per
+// connection to a FireSec integration client. It reads its connection settings from the host,
+// keeps the equipment registry of its devices and zones and the state definitions of their types,
+// owns the queue of commands for the FireSec integration client, turns replies into host states
+// and host events, and keeps the number of the last FireSec event taken over.
+//
+// Threads. Three kinds of thread enter an instance at the same time: the host's calling threads
+// (the COM methods), the worker's thread (OnLinkChanged, HandleReply) and the notification
+// server's connection threads (the look-ups, SetObjectState, PostEvent, MarkAllNoLink,
+// RequestStates, SaveLastMesID). How they are kept apart:
+//  - The registry and the state definitions are immutable tables swapped whole under
+//    `tablesLock_`; a reader takes a reference (Registry(), StateDefinitions()) and keeps a
+//    consistent table for as long as it holds it, however often the host or the worker rebuilds.
+//  - Every XML document is parsed into a document object of its own: no document is shared.
+//  - `CommandQueue` has its own lock (the module-wide queue lock).
+//  - Flags and numbers that several threads read and write are atomics.
+//  - Reloads of the registry (SetRegistryHandle) are serialised by `reloadLock_`; Start and Stop
+//    by `workerLock_`, which is never taken by the worker itself.
+//  - No lock is held while the host is called, except `reloadLock_` (only host threads take it).
+class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
+ public:
+  // The instance of the loaded driver module: "Logs" goes beside the module's file.
+  TRubezhR3Int();
+  // An instance whose module folder is `moduleFolder` (with or without a trailing separator).
+  explicit TRubezhR3Int(std::filesystem::path moduleFolder);
+  ~TRubezhR3Int() override;
+
+  // IBCustomDeviceInst. Each returns success or the failure of an error raised inside it; what
+  // was done before the error stays done.
+  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+                                         IUnknown* deviceClass) override;
+  HRESULT STDMETHODCALLTYPE DoneInstance() override;
+  HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG arg4,
+                                           LONG arg5, BSTR origin, VARIANT_BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE Start() override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
+  HRESULT STDMETHODCALLTYPE SetRegistryHandle(LONG handle) override;
+  HRESULT STDMETHODCALLTYPE RegistryDone(LONG handle, LONG count) override;
+
+  // IRubezhR3Int: a command text relayed over the host's network ("<digit><object id>", on
+  // channel 3). Fails, executing nothing, when the text is not a digit followed by a number.
+  HRESULT STDMETHODCALLTYPE ReceiveNetString(BSTR text, LONG channel) override;
+
+  // Appends a command to CommandQueue. Any thread.
+  void QueueCommand(std::string commandText, LONG objectId, bool expectOk);
+
+  // Writes a host state to a node, to its children too when `affectChildren`, and recomputes the
+  // first group of the node (its first zone) as the maximum of the group's member states. Nothing
+  // while the instance is inactive, for a negative state or for an unknown node. Throws
+  // host::HostCallError.
+  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren);
+
+  // Posts a host event at `time`. Object 0 means the driver node, posted even while the instance
+  // is inactive (nothing without a driver node); any other object only while it is active.
+  // Throws host::HostCallError.
+  void PostEvent(LONG objectId, LONG eventCode, DATE time);
+
+  // Host state 2 on every device and zone, whatever Active says. Throws host::HostCallError.
+  void MarkAllNoLink();
+  // Queues "States" and "ZoneStates" for the driver node, when there is one.
+  void RequestStates();
+  // Writes LastMesID to the driver node's runtime parameter "LastMesID", when there is a node.
+  void SaveLastMesID();
+
+  // The worker's reports, on the worker's thread. Neither throws: a failure is written to the
+  // diagnostic log and the rest of that report is dropped, so the worker goes on.
+  void OnLinkChanged(bool up) noexcept;
+  void HandleReply(std::string_view reply, std::string_view commandText, bool expectOk,
+                   LONG objectId) noexcept;
+
+  // Consistent views of the tables, valid for as long as the caller holds them.
+  std::shared_ptr<const EquipmentRegistry> Registry() const;
+  std::shared_ptr<const StateDefinitionTable> StateDefinitions() const;
+
+  TCommandList& CommandQueue() { return commandQueue_; }
+  bool IsActive() const { return active_; }
+  bool LoggingEnabled() const { return loggingEnabled_; }
+  LONG LastMesID() const { return lastMesId_; }
+  void SetLastMesID(LONG value) { lastMesId_ = value; }
+  // "http://" + ip + ":" + portclient; empty until the settings have been read.
+  std::string BaseUrl() const;
+  // The folder of the driver module's file, ending with the path separator.
+  const std::filesystem::path& ModuleFolder() const { return moduleFolder_; }
+  // ModuleFolder + "Logs".
+  std::filesystem::path LogsFolder() const { return moduleFolder_ / "Logs"; }
+
+ private:
+  // ExecuteCommand's dispatcher; returns Handled.
+  bool Execute(LONG objectId, LONG flag, LONG code, std::string_view origin);
+  bool OpenConfiguration();
+  // Sends "<code><object id>" to this driver type's device classes over the host's network.
+  void Relay(LONG code, LONG objectId);
+  bool NodeExists(LONG objectId);
+
+  void ReloadRegistry(IBCore& core);
+  // Reads ip, portserver and portclient, restarts the notification server, sets BaseUrl.
+  void ReadConnectionSettings(IBSubDevice& driverNode);
+  void RegisterDevices(IBCore& core, LONG handle);
+  void PublishRegistry(std::shared_ptr<const EquipmentRegistry> registry);
+  void PublishStateDefinitions(std::shared_ptr<const StateDefinitionTable> definitions);
+
+  // SetObjectState through a tree the caller holds (a snapshot writes many states in one step).
+  void WriteObjectState(IBDeviceTree& tree, LONG objectId, LONG hostState, bool affectChildren);
+  void WriteNodeState(IBSubDevice& node, LONG hostState, bool affectChildren);
+  void SendEvent(IBCore& core, LONG objectId, LONG eventCode, DATE time);
+  void Resync();
+  void HandleAcceptedReply(std::string_view reply, std::string_view commandText, LONG objectId);
+  void ApplySnapshot(std::string_view reply, bool zones);
+  void HandlePulledEvents(std::string_view reply);
+  // Where a reply copy goes: LogsFolder()/fileName when logging is on, nowhere otherwise.
+  std::optional<std::filesystem::path> LoggedCopy(std::string_view fileName) const;
+
+  com::ComPtr<IBSubDevice> DriverNode(IBDeviceTree& tree) const;
+  com::ComPtr<IBSubDevice> SettingsNode(IBSubDevice& driverNode) const;
+
+  const std::filesystem::path moduleFolder_;
+
+  std::atomic<bool> active_{false};
+  std::atomic<bool> loggingEnabled_{false};
+  std::atomic<LONG> lastMesId_{0};
+  std::atomic<bool> resyncPending_{true};
+
+  mutable std::mutex tablesLock_;
+  std::shared_ptr<const EquipmentRegistry> registry_;        // guarded by tablesLock_
+  std::shared_ptr<const StateDefinitionTable> definitions_;  // guarded by tablesLock_
+  std::string baseUrl_;                                      // guarded by tablesLock_
+
+  std::mutex reloadLock_;  // serialises SetRegistryHandle
+
+  TCommandList commandQueue_;
+
+  std::mutex workerLock_;
+  std::unique_ptr<CommandWorker> commandWorker_;  // guarded by workerLock_; between Start and Stop
+};
+
+}  // namespace pyravex
