@@ -53,8 +53,9 @@ DATE ToOleDate(std::chrono::system_clock::time_point time) {
       1e6;
   std::tm local{};
   localtime_r(&seconds, &local);
-  const long long days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                                       static_cast<unsigned>(local.tm_mday));
+  const long long days =
+      DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                    static_cast<unsigned>(local.tm_mday));
   const double secondOfDay = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
   return static_cast<double>(days + kUnixEpochInOleDays) + secondOfDay / kSecondsPerDay;
 }

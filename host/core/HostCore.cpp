@@ -43,15 +43,15 @@ HostCore::HostCore(HostCoreOptions options)
       database_(storage::HostDatabase::Open(options_.database)),
       hostThread_([this](const std::string& why) { ReportFailure(why); }),
       drivers_(std::make_shared<services::AttachedDrivers>()),
-      tree_(std::make_shared<tree::TreeModel>(
-          database_,
-          [this](LONG nodeId, LONG state) { changes_.Publish(StateChanged{nodeId, state}); })),
+      tree_(std::make_shared<tree::TreeModel>(database_,
+                                              [this](LONG nodeId, LONG state) {
+                                                changes_.Publish(StateChanged{nodeId, state});
+                                              })),
       sorterClass_(std::in_place) {
   databaseState_ = com::MakeCom<services::DatabaseState>(!options_.simulateMissingDatabase);
-  deviceTree_ =
-      com::MakeCom<tree::DeviceTreeObject>(tree_, [this](LONG driverType, LONG argument) {
-        changes_.Publish(ConfigurationChanged{driverType, argument});
-      });
+  deviceTree_ = com::MakeCom<tree::DeviceTreeObject>(tree_, [this](LONG driverType, LONG argument) {
+    changes_.Publish(ConfigurationChanged{driverType, argument});
+  });
   appEnviron_ = com::MakeCom<services::AppEnviron>(options_.mainWindow);
   eventService_ = com::MakeCom<services::EventService>(
       database_, [this](const storage::JournalEntry& entry) { changes_.Publish(entry); });

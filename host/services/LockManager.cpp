@@ -5,8 +5,7 @@
 
 namespace host::services {
 
-HRESULT LockManager::RequestLock(BSTR request, LONG* lockId, BSTR* message,
-                                 VARIANT_BOOL* granted) {
+HRESULT LockManager::RequestLock(BSTR request, LONG* lockId, BSTR* message, VARIANT_BOOL* granted) {
   return HostMethod([&] {
     auto& idOut = OutArgument(lockId);
     auto& messageOut = OutArgument(message);

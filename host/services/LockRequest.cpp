@@ -22,8 +22,8 @@ LockRequest ParseLockRequest(std::string_view text) {
     return HostError(E_INVALIDARG, "lock request \"" + std::string(text) + "\": " + why);
   };
   pugi::xml_document document;
-  const auto parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                           pugi::encoding_utf8);
+  const auto parsed =
+      document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed)
     throw invalid(std::string("not XML (") + parsed.description() + ")");
   const pugi::xml_node element = document.document_element();

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/com/Types.h"
 #include <memory>
+#include "common/com/Types.h"
 
 #include "host/storage/HostDatabase.h"
 

@@ -1,6 +1,7 @@
 #include "host/storage/HostDatabase.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,11 +56,19 @@ std::unique_ptr<HostDatabase> HostDatabase::Open(const std::filesystem::path& fi
     throw std::runtime_error("database file " + file.string() + " does not exist");
   if (!std::filesystem::is_regular_file(file, error))
     throw std::runtime_error(file.string() + " is not a file");
-  std::unique_ptr<HostDatabase> database(new HostDatabase(file, Connection::OpenMode::Existing));
-  ConfigureConnection(database->connection_);
-  CheckSchema(database->connection_, file);
-  database->connection_.Execute("PRAGMA journal_mode = WAL");
-  return database;
+  try {
+    std::unique_ptr<HostDatabase> database(new HostDatabase(file, Connection::OpenMode::Existing));
+    ConfigureConnection(database->connection_);
+    CheckSchema(database->connection_, file);
+    database->connection_.Execute("PRAGMA journal_mode = WAL");
+    return database;
+  } catch (const SqliteError& error) {
+    if (error.Code() == SQLITE_NOTADB || error.Code() == SQLITE_CORRUPT) {
+      throw std::runtime_error(file.string() + " is not a Velantis host database (" + error.what() +
+                               ")");
+    }
+    throw std::runtime_error("cannot read " + file.string() + ": " + error.what());
+  }
 }
 
 HostDatabase::SyncScope::SyncScope(Connection& connection) : connection_(connection) {

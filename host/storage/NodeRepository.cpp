@@ -41,8 +41,7 @@ void BindParam(Statement& statement, int typeIndex, const ParamValue& value) {
 
 void LoadParams(Connection& connection, const char* table,
                 std::unordered_map<LONG, StoredNode*>& byId, bool runtime) {
-  auto rows =
-      connection.Prepare(std::string("SELECT node_id, name, type, value FROM ") + table);
+  auto rows = connection.Prepare(std::string("SELECT node_id, name, type, value FROM ") + table);
   while (rows.Step()) {
     const auto node = byId.find(static_cast<LONG>(rows.Int(0)));
     if (node == byId.end())

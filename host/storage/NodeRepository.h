@@ -13,7 +13,8 @@ namespace host::storage {
 // Reads and writes the device tree of a host database. Thread-safe through HostDatabase.
 class NodeRepository {
  public:
-  explicit NodeRepository(std::shared_ptr<HostDatabase> database) : database_(std::move(database)) {}
+  explicit NodeRepository(std::shared_ptr<HostDatabase> database)
+      : database_(std::move(database)) {}
 
   // Every stored node, parents before their children, children in ascending id. Member entries
   // whose member is not stored are left out.

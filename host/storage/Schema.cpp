@@ -1,7 +1,6 @@
 #include "host/storage/Schema.h"
 
-#include <sqlite3.h>
-
+#include <stdexcept>
 #include <string>
 
 namespace host::storage {
@@ -95,22 +94,16 @@ void CreateSchema(Connection& connection) {
 
 void CheckSchema(Connection& connection, const std::filesystem::path& file) {
   const std::string notOurs = file.string() + " is not a Velantis host database";
-  try {
-    auto applicationId = connection.Prepare("PRAGMA application_id");
-    if (!applicationId.Step() || applicationId.Int(0) != kApplicationId)
-      throw std::runtime_error(notOurs);
-    auto version = connection.Prepare("SELECT value FROM meta WHERE key = 'schema_version'");
-    if (!version.Step())
-      throw std::runtime_error(notOurs + " (it has no schema version)");
-    const std::string found = version.Text(0);
-    if (found != std::to_string(kSchemaVersion)) {
-      throw std::runtime_error(file.string() + " has database layout version " + found +
-                               ", this program reads version " + std::to_string(kSchemaVersion));
-    }
-  } catch (const SqliteError& error) {
-    if (error.Code() == SQLITE_NOTADB || error.Code() == SQLITE_CORRUPT)
-      throw std::runtime_error(notOurs + " (" + error.what() + ")");
-    throw;
+  auto applicationId = connection.Prepare("PRAGMA application_id");
+  if (!applicationId.Step() || applicationId.Int(0) != kApplicationId)
+    throw std::runtime_error(notOurs);
+  auto version = connection.Prepare("SELECT value FROM meta WHERE key = 'schema_version'");
+  if (!version.Step())
+    throw std::runtime_error(notOurs + " (it has no schema version)");
+  const std::string found = version.Text(0);
+  if (found != std::to_string(kSchemaVersion)) {
+    throw std::runtime_error(file.string() + " has database layout version " + found +
+                             ", this program reads version " + std::to_string(kSchemaVersion));
   }
 }
 

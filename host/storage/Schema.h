@@ -13,8 +13,8 @@ inline constexpr int kSchemaVersion = 1;
 // Creates every table of an empty database.
 void CreateSchema(Connection& connection);
 
-// Throws std::runtime_error with a clear text when the file is not a host database of a layout
-// this program knows: another SQLite database, a file that is not SQLite at all, a newer layout.
+// Throws std::runtime_error with a clear text when the file is another SQLite database or has a
+// layout this program does not know; SqliteError when it cannot be read (not SQLite at all).
 void CheckSchema(Connection& connection, const std::filesystem::path& file);
 
 }  // namespace host::storage

@@ -21,8 +21,8 @@ HRESULT NodeList::GetItem(LONG index, IUnknown** node) {
       throw HostError(E_INVALIDARG, "list index " + std::to_string(index) + " outside 0.." +
                                         std::to_string(static_cast<long>(items_.size()) - 1));
     }
-    return items_[static_cast<std::size_t>(index)]->QueryInterface(
-        IUnknown::Iid, reinterpret_cast<void**>(&out));
+    return items_[static_cast<std::size_t>(index)]->QueryInterface(IUnknown::Iid,
+                                                                   reinterpret_cast<void**>(&out));
   });
 }
 

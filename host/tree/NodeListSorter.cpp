@@ -17,8 +17,8 @@ HRESULT NodeListSorter::Sort(IBSubDeviceList* list, BSTR key, VARIANT_BOOL ascen
       throw HostError(E_POINTER, "null list");
     const std::string keyName = com::BstrToUtf8(key);
     if (keyName != "Address")
-      throw HostError(E_INVALIDARG, "the sorter knows the key \"Address\" only, not \"" +
-                                        keyName + "\"");
+      throw HostError(E_INVALIDARG,
+                      "the sorter knows the key \"Address\" only, not \"" + keyName + "\"");
     com::ComPtr<IHostNodeList> own;
     list->QueryInterface(IHostNodeList::Iid, own.ReleaseAndGetVoidAddressOf());
     if (!own)
@@ -47,9 +47,8 @@ HRESULT NodeListSorter::Sort(IBSubDeviceList* list, BSTR key, VARIANT_BOOL ascen
 
 SorterClassRegistration::SorterClassRegistration() {
   const auto factory = com::MakeClassFactory<NodeListSorter>();
-  const HRESULT hr =
-      CoRegisterClassObject(CLSID_BSubDeviceListSorter, factory->Identity(), CLSCTX_INPROC_SERVER,
-                            REGCLS_MULTIPLEUSE, &cookie_);
+  const HRESULT hr = CoRegisterClassObject(CLSID_BSubDeviceListSorter, factory->Identity(),
+                                           CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
   if (FAILED(hr))
     throw std::runtime_error("cannot register the list sorter class: " + com::HResultText(hr));
 }

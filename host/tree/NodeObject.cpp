@@ -132,9 +132,8 @@ HRESULT NodeObject::AddMember(LONG list, IBSubDevice* member) {
 }
 
 HRESULT NodeObject::RemoveMember(LONG list, IBSubDevice* member) {
-  return HostMethod([&] {
-    return model_->RemoveMember(id_, list, NodeIdIn(*model_, member)) ? S_OK : S_FALSE;
-  });
+  return HostMethod(
+      [&] { return model_->RemoveMember(id_, list, NodeIdIn(*model_, member)) ? S_OK : S_FALSE; });
 }
 
 HRESULT NodeObject::DiscardChanges() {

@@ -40,7 +40,8 @@ HRESULT NodeParams::GetString(BSTR name, BSTR defaultValue, BSTR* value) {
     out = nullptr;
     const auto found = Find(NameOf(name));
     const auto text = found ? found->AsString() : std::nullopt;
-    out = text ? com::Utf8ToBstr(*text) : SysAllocStringLen(defaultValue, SysStringLen(defaultValue));
+    out =
+        text ? com::Utf8ToBstr(*text) : SysAllocStringLen(defaultValue, SysStringLen(defaultValue));
   });
 }
 
@@ -59,7 +60,8 @@ HRESULT NodeParams::GetFlag(BSTR name, VARIANT_BOOL defaultValue, VARIANT_BOOL* 
 }
 
 HRESULT NodeParams::SetFlag(BSTR name, VARIANT_BOOL value) {
-  return HostMethod([&] { Store(NameOf(name), storage::ParamValue::Flag(value != VARIANT_FALSE)); });
+  return HostMethod(
+      [&] { Store(NameOf(name), storage::ParamValue::Flag(value != VARIANT_FALSE)); });
 }
 
 HRESULT NodeParams::GetInt(BSTR name, LONG defaultValue, LONG* value) {

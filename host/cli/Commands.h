@@ -1,0 +1,26 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <stdexcept>
+#include <string>
+
+// The commands of velantis-host. Each lives in its own file and adds itself to the program's
+// command line here; a new command is one more file and one more line in main.
+namespace host::cli {
+
+// Bad input or a failed step: main prints the text as one line on standard error and exits 1.
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void AddInitCommand(CLI::App& app);
+void AddTreeCommand(CLI::App& app);
+void AddEventsCommand(CLI::App& app);
+void AddSetParamCommand(CLI::App& app);
+void AddRegisterCommand(CLI::App& app);
+void AddUnregisterCommand(CLI::App& app);
+void AddLogCollectorCommand(CLI::App& app);
+
+}  // namespace host::cli

@@ -1,0 +1,57 @@
+#include <iostream>
+#include <memory>
+
+#include "host/base/OleDate.h"
+#include "host/cli/Commands.h"
+#include "host/cli/JsonWriter.h"
+#include "host/storage/EventJournal.h"
+
+namespace host::cli {
+
+namespace {
+
+struct EventsOptions {
+  std::string database;
+  bool json = false;
+  std::int64_t since = 0;
+};
+
+void RunEvents(const EventsOptions& options) {
+  storage::EventJournal journal(storage::HostDatabase::Open(options.database));
+  const auto entries = journal.ReadAfter(options.since);
+  if (!options.json) {
+    for (const auto& entry : entries) {
+      std::cout << entry.id << ' ' << FormatOleDate(entry.eventTime) << " object=" << entry.objectId
+                << " code=" << entry.code << " posted=" << FormatOleDate(entry.postedTime) << '\n';
+    }
+    return;
+  }
+  JsonWriter json(std::cout);
+  json.BeginObject().Key("events").BeginArray();
+  for (const auto& entry : entries) {
+    json.BeginObject();
+    json.Key("id").Int(entry.id);
+    json.Key("objectId").Int(entry.objectId);
+    json.Key("code").Int(entry.code);
+    json.Key("eventTime").String(FormatOleDate(entry.eventTime));
+    json.Key("postedTime").String(FormatOleDate(entry.postedTime));
+    json.EndObject();
+  }
+  json.EndArray().EndObject();
+  std::cout << '\n';
+}
+
+}  // namespace
+
+void AddEventsCommand(CLI::App& app) {
+  auto options = std::make_shared<EventsOptions>();
+  auto* command = app.add_subcommand(
+      "events", "Prints the journal of posted events (id, object, code, event time, time posted).");
+  command->add_option("--db", options->database, "the host database")->required();
+  command->add_flag("--json", options->json, "print JSON instead of text");
+  command->add_option("--since", options->since, "print only the events after this id")
+      ->check(CLI::NonNegativeNumber);
+  command->callback([options] { RunEvents(*options); });
+}
+
+}  // namespace host::cli

@@ -1,0 +1,77 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "common/log/CollectorProtocol.h"
+#include "common/log/LogCollectorServer.h"
+#include "host/cli/Commands.h"
+
+namespace host::cli {
+
+namespace {
+
+struct LogCollectorOptions {
+  std::string socket;
+  bool raw = false;
+  std::size_t count = 0;
+};
+
+// Listens until interrupted (or until `count` messages have arrived) and prints each message:
+// its text on one line, or with --raw exactly the bytes of the message (header and text).
+void RunLogCollector(const LogCollectorOptions& options) {
+  // The serving thread inherits this mask, so the signals reach sigwait below only.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGUSR1);
+  if (const int error = pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); error != 0)
+    throw std::system_error(error, std::generic_category(), "cannot block the stop signals");
+
+  std::mutex outputMutex;
+  std::atomic<std::size_t> received{0};
+  const std::string socket =
+      options.socket.empty() ? logging::CollectorSocketPath() : options.socket;
+  logging::LogCollectorServer server(socket, [&](const std::string& text) {
+    {
+      std::lock_guard lock(outputMutex);
+      if (options.raw) {
+        std::cout << logging::FrameCollectorMessage(text);
+      } else {
+        std::cout << text << '\n';
+      }
+      std::cout.flush();
+    }
+    if (options.count != 0 && ++received == options.count)
+      ::kill(::getpid(), SIGUSR1);
+  });
+  std::cerr << "velantis-host: collecting log messages on " << server.SocketPath() << std::endl;
+  int signal = 0;
+  while (sigwait(&stopSignals, &signal) != 0) {
+  }
+}
+
+}  // namespace
+
+void AddLogCollectorCommand(CLI::App& app) {
+  auto options = std::make_shared<LogCollectorOptions>();
+  auto* command = app.add_subcommand(
+      "log-collector",
+      "Listens on the log collector socket and prints each message it receives, until "
+      "interrupted.");
+  command->add_option("--socket", options->socket,
+                      "the socket to listen on (default: Velantis.OutLogger in "
+                      "$XDG_RUNTIME_DIR, else /tmp)");
+  command->add_flag("--raw", options->raw,
+                    "print the exact bytes of each message (header and text) instead of its text");
+  command->add_option("--count", options->count, "stop after this many messages");
+  command->callback([options] { RunLogCollector(*options); });
+}
+
+}  // namespace host::cli

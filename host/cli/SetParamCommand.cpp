@@ -1,0 +1,83 @@
+#include <iostream>
+#include <memory>
+
+#include "common/com/Bstr.h"
+#include "host/cli/Commands.h"
+#include "host/cli/HostCalls.h"
+#include "host/core/HostCore.h"
+#include "host/storage/ParamValue.h"
+
+namespace host::cli {
+
+namespace {
+
+struct SetParamOptions {
+  std::string database;
+  LONG node = 0;
+  std::string type;
+  std::string name;
+  std::string value;
+};
+
+// Sets the parameter through the host's own interfaces and commits the node's driver subtree,
+// exactly as a configurator would.
+void RunSetParam(const SetParamOptions& options) {
+  using storage::ParamValue;
+  const auto type = storage::ParseTypeName(options.type);
+  if (!type)
+    throw CommandError("unknown type \"" + options.type + "\": use string, int or flag");
+  const auto value = storage::ParseParamValue(*type, options.value);
+  if (!value) {
+    throw CommandError("\"" + options.value + "\" is not a" +
+                       (*type == ParamValue::Type::Int ? "n int (a 32-bit integer)"
+                                                       : " flag (true, false, 1 or 0)"));
+  }
+
+  core::HostCoreOptions coreOptions;
+  coreOptions.database = options.database;
+  const auto core = core::HostCore::Open(coreOptions);
+  com::ComPtr<IBDeviceTree> tree;
+  CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
+  com::ComPtr<IBSubDevice> node;
+  CheckCall(tree->GetNode(options.node, node.ReleaseAndGetAddressOf()), "IBDeviceTree.GetNode");
+  if (!node) {
+    throw CommandError("node " + std::to_string(options.node) + " does not exist in " +
+                       options.database);
+  }
+  com::ComPtr<IBParams> params;
+  CheckCall(node->GetParams(params.ReleaseAndGetAddressOf()), "IBSubDevice.GetParams");
+  const com::Bstr name(options.name);
+  switch (value->GetType()) {
+    case ParamValue::Type::String:
+      CheckCall(params->SetString(name.Get(), com::Bstr(*value->AsString()).Get()),
+                "IBParams.SetString");
+      break;
+    case ParamValue::Type::Int:
+      CheckCall(params->SetInt(name.Get(), *value->AsInt()), "IBParams.SetInt");
+      break;
+    case ParamValue::Type::Flag:
+      CheckCall(params->SetFlag(name.Get(), ToVariantBool(*value->AsFlag())), "IBParams.SetFlag");
+      break;
+  }
+  CheckCall(tree->StoreSubtree(node.Get()), "IBDeviceTree.StoreSubtree");
+  core->Shutdown();
+  std::cout << "node " << options.node << ": " << options.name << " = " << *value->AsString()
+            << " (" << options.type << ")\n";
+}
+
+}  // namespace
+
+void AddSetParamCommand(CLI::App& app) {
+  auto options = std::make_shared<SetParamOptions>();
+  auto* command = app.add_subcommand(
+      "set-param", "Sets a parameter of a node and stores the node's driver subtree.");
+  command->add_option("--db", options->database, "the host database")->required();
+  command->add_option("--node", options->node, "the node's id")->required();
+  command->add_option("--type", options->type, "string, int or flag")->required();
+  command->add_option("name", options->name, "the parameter's name")->required();
+  command->add_option("value", options->value, "its value (a flag is true, false, 1 or 0)")
+      ->required();
+  command->callback([options] { RunSetParam(*options); });
+}
+
+}  // namespace host::cli
