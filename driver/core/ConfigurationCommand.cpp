@@ -1,0 +1,29 @@
+#include "driver/core/ConfigurationCommand.h"
+
+#include <string>
+
+#include "common/log/ExceptionLogger.h"
+#include "common/log/LogFile.h"
+#include "driver/core/AutomationDate.h"
+#include "driver/core/ConfigurationWindow.h"
+#include "driver/core/HostEvents.h"
+
+namespace pyravex {
+
+namespace {
+constexpr LONG kConfigurationFailedEvent = 21;
+}  // namespace
+
+bool RunConfigurationCommand(IBCore& core, const char* caller) {
+  try {
+    return OpenConfigurationWindow(core);
+  } catch (...) {
+    logging::LogText(std::string(caller) + ": Exception");
+    logging::LogCaughtException();
+  }
+  // Object 0 as it is: the host files the event under no node of this driver.
+  PostHostEvent(core, 0, kConfigurationFailedEvent, NowAsAutomationDate());
+  return false;
+}
+
+}  // namespace pyravex

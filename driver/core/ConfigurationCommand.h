@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/host/Core.h"
+
+namespace pyravex {
+
+// Command 0 of the driver's instance and of its relay: opens the configuration window
+// (OpenConfigurationWindow) and returns its result. Any failure other than a refused lock is
+// logged for `caller` ("TRubezhR3Net.ExecuteCommand") and reported to the host as event 21 for
+// object 0, with the current time; then the result is false. Throws only when that event cannot
+// be posted.
+bool RunConfigurationCommand(IBCore& core, const char* caller);
+
+}  // namespace pyravex

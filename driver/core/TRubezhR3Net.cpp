@@ -1,0 +1,83 @@
+#include "driver/core/TRubezhR3Net.h"
+
+#include <string>
+
+#include "common/host/ComMethod.h"
+#include "driver/core/ConfigurationCommand.h"
+#include "driver/core/HostNodes.h"
+#include "driver/core/NetRelay.h"
+
+namespace pyravex {
+
+namespace {
+
+namespace code {
+constexpr LONG kConfigure = 0;
+constexpr LONG kRefreshStates = 1;
+constexpr LONG kResetFire = 2;
+constexpr LONG kResetAlarm = 3;
+constexpr LONG kArmZone = 4;
+constexpr LONG kDisarmZone = 5;
+constexpr LONG kStates = 99;
+}  // namespace code
+
+std::string NetText(LONG code, LONG objectId) {
+  return std::to_string(code) + std::to_string(objectId);
+}
+
+}  // namespace
+
+com::ComPtr<IBCore> TRubezhR3Net::Core() const {
+  if (!DeviceClass)
+    throw host::HostCallError(E_UNEXPECTED, "TRubezhR3Net has no device class");
+  com::ComPtr<IUnknown> core;
+  host::CheckHost(DeviceClass->GetCore(core.ReleaseAndGetAddressOf()),
+                  "IBCustomDeviceClass.GetCore");
+  auto typed = core.As<IBCore>();
+  if (!typed)
+    throw host::HostCallError(E_NOINTERFACE, "IBCustomDeviceClass.GetCore as IBCore");
+  return typed;
+}
+
+HRESULT TRubezhR3Net::ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG, LONG arg5, BSTR,
+                                     VARIANT_BOOL* handled) {
+  return host::ComMethod([&] {
+    if (!handled)
+      return E_POINTER;
+    *handled = VARIANT_FALSE;
+    switch (code) {
+      case code::kConfigure:
+        if (flag == 0) {
+          const com::ComPtr<IBCore> core = Core();
+          *handled =
+              ToVariantBool(RunConfigurationCommand(*core.Get(), "TRubezhR3Net.ExecuteCommand"));
+        }
+        break;
+      case code::kRefreshStates:
+      case code::kResetFire:
+      case code::kResetAlarm:
+        SendNetText(*Core().Get(), kNetTargetAllStations, NetText(code, objectId));
+        break;
+      case code::kArmZone:
+      case code::kDisarmZone:
+      case code::kStates: {
+        if (arg5 != 0 && code != code::kStates)
+          break;
+        const com::ComPtr<IBCore> core = Core();
+        const com::ComPtr<IBSubDevice> node = FindNode(*DeviceTreeOf(*core.Get()).Get(), objectId);
+        if (!node)
+          break;
+        LONG station = 0;
+        host::CheckHost(node->GetRelayTarget(&station), "IBSubDevice.GetRelayTarget");
+        const LONG sentCode = code == code::kStates ? code::kRefreshStates : code;
+        SendNetText(*core.Get(), station, NetText(sentCode, NodeId(*node.Get())));
+        break;
+      }
+      default:
+        break;
+    }
+    return S_OK;
+  });
+}
+
+}  // namespace pyravex
