@@ -1,0 +1,323 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/com/Bstr.h"
+#include "common/com/ClassFactory.h"
+#include "common/com/Runtime.h"
+#include "common/host/HostCall.h"
+#include "common/host/NodeList.h"
+#include "common/log/HostExecutable.h"
+#include "driver/core/FireSecLink.h"
+#include "driver/core/HostNodes.h"
+#include "driver/core/TRubezhR3Int.h"
+#include "driver/framework/TPyravexClass.h"
+#include "host/core/HostCore.h"
+#include "host/storage/NewDatabase.h"
+#include "tests/driver_core/TempFolder.h"
+
+// The driver instance hosted by the real host core: a database made for each test, a site built
+// through the host's interfaces, the Rubezh device class creating the instance by class id, and a
+// FireSec link that records what the instance asks of it.
+namespace pyravex::testing_support {
+
+// Stands in for the module's notification server and workers: records every call.
+class RecordingLink : public FireSecLink {
+ public:
+  struct Restart {
+    TRubezhR3Int* Owner;
+    LONG Port;
+  };
+  struct EventList {
+    TRubezhR3Int* Owner;
+    std::string Root;
+    std::size_t Events;
+    bool Pulled;
+  };
+
+  void RestartServer(TRubezhR3Int& owner, LONG port) override {
+    std::lock_guard lock(mutex_);
+    restarts_.push_back({&owner, port});
+  }
+  void ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events, bool pulled) override {
+    const pugi::xml_node root = events.document_element();
+    const auto children = root.children("event");
+    std::lock_guard lock(mutex_);
+    eventLists_.push_back(
+        {&owner, root.name(),
+         static_cast<std::size_t>(std::distance(children.begin(), children.end())), pulled});
+  }
+  std::unique_ptr<CommandWorker> StartWorker(TRubezhR3Int&, std::string url,
+                                             TCommandList&) override {
+    std::lock_guard lock(mutex_);
+    workerUrls_.push_back(url);
+    return std::make_unique<Worker>(*this);
+  }
+
+  std::vector<Restart> Restarts() const {
+    std::lock_guard lock(mutex_);
+    return restarts_;
+  }
+  std::vector<EventList> EventLists() const {
+    std::lock_guard lock(mutex_);
+    return eventLists_;
+  }
+  std::vector<std::string> WorkerUrls() const {
+    std::lock_guard lock(mutex_);
+    return workerUrls_;
+  }
+  int StoppedWorkers() const {
+    std::lock_guard lock(mutex_);
+    return stoppedWorkers_;
+  }
+
+ private:
+  class Worker : public CommandWorker {
+   public:
+    explicit Worker(RecordingLink& link) : link_(link) {}
+    void Stop() override {
+      std::lock_guard lock(link_.mutex_);
+      ++link_.stoppedWorkers_;
+    }
+
+   private:
+    RecordingLink& link_;
+  };
+
+  mutable std::mutex mutex_;
+  std::vector<Restart> restarts_;
+  std::vector<EventList> eventLists_;
+  std::vector<std::string> workerUrls_;
+  int stoppedWorkers_ = 0;
+};
+
+// A parameter document as the configurator writes it.
+inline std::string ParameterDocumentText(
+    std::initializer_list<std::pair<std::string, std::string>> parameters) {
+  std::string text = R"(<?xml version="1.0" encoding="windows-1251"?><params>)";
+  for (const auto& [name, value] : parameters)
+    text +=
+        "<param><name>" + name + "</name><value>" + value + "</value><visible>1</visible></param>";
+  return text + "</params>";
+}
+
+// Node kinds of the site.
+inline constexpr LONG kDeviceKind = 5;
+inline constexpr LONG kInputKind = 6;
+inline constexpr LONG kOutputKind = 10;
+inline constexpr LONG kZoneKind = 13;
+inline constexpr LONG kSettingsKind = 26;
+inline constexpr LONG kListKind = 43;
+
+inline constexpr const char* kDetectorType = "BB9D5B8A-471C-44DF-B000-EBA097B6059F";
+
+struct HostEvent {
+  LONG ObjectId;
+  LONG Code;
+  DATE Time;
+};
+
+class InstanceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("VELANTIS_LOG_DIR", folder_.Path().c_str(), 1);
+    std::filesystem::create_directory(ModuleFolder());
+    host::storage::CreateNewDatabase(folder_.Path() / "host.db", {});
+    host::core::HostCoreOptions options = HostOptions();
+    options.database = folder_.Path() / "host.db";
+    options.diagnostics = [this](const std::string& why) {
+      std::lock_guard lock(mutex_);
+      hostDiagnostics_.push_back(why);
+    };
+    core_ = host::core::HostCore::Open(options);
+    subscription_ = core_->Subscribe([this](const host::core::HostChange& change) {
+      if (const auto* entry = std::get_if<host::storage::JournalEntry>(&change)) {
+        std::lock_guard lock(mutex_);
+        events_.push_back({entry->objectId, entry->code, entry->eventTime});
+      }
+    });
+    tree_ = DeviceTreeOf(*core_.Get());
+    com::ComPtr<IBSubDeviceList> drivers;
+    host::CheckHost(tree_->GetDriverNodes(268, drivers.ReleaseAndGetAddressOf()), "drivers");
+    driverNode_ = NodeChildrenOfList(drivers.Get()).at(0);
+    driverId_ = NodeId(*driverNode_.Get());
+    BuildSite();
+    host::CheckHost(tree_->StoreSubtree(driverNode_.Get()), "IBDeviceTree.StoreSubtree");
+
+    InstallFireSecLink(&link_);
+    const auto factory = com::MakeCom<com::ClassFactory>([this]() -> IUnknown* {
+      auto* instance = new TRubezhR3Int(ModuleFolder());
+      instance_ = instance;
+      return instance->Identity();
+    });
+    host::CheckHost(CoRegisterClassObject(CLSID_RubezhR3Int, factory->Identity(),
+                                          CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_),
+                    "CoRegisterClassObject");
+    deviceClass_ = com::MakeCom<TPyravexClass>();
+    host::CheckHost(deviceClass_->SetClassNumber(268), "SetClassNumber");
+    host::CheckHost(deviceClass_->SetCore(core_->Identity()), "SetCore");
+    core_->AttachDeviceClass(268, deviceClass_);
+    com::ComPtr<IUnknown> created;
+    createResult_ = deviceClass_->CreateInstance(driverId_, 0, created.ReleaseAndGetAddressOf());
+    if (created)
+      core_->AttachInstance(driverId_, created.As<IBCustomDeviceInst>());
+  }
+
+  void TearDown() override {
+    if (instance_)
+      instance_->Stop();
+    core_->Shutdown();
+    deviceClass_->Clear();
+    CoRevokeClassObject(cookie_);
+    InstallFireSecLink(nullptr);
+    ::unsetenv("VELANTIS_LOG_DIR");
+  }
+
+  virtual host::core::HostCoreOptions HostOptions() { return {}; }
+
+  // The site: settings, a device list with three devices (one with an input, one with an output,
+  // one of kind 13 that has a GUID) and a zone list with zones 3 and 7. Zone 3 holds devices 1 and
+  // 3, zone 7 holds devices 3 and 2.
+  virtual void BuildSite() {
+    settings_ = AddChild(*driverNode_.Get(), kSettingsKind, -1);
+    SetString(*settings_.Get(), "ip", "127.0.0.2");
+    SetInt(*settings_.Get(), "portserver", 9100);
+    SetInt(*settings_.Get(), "portclient", 9101);
+    SetFlag(*settings_.Get(), "logging", Logging());
+    deviceList_ = AddChild(*driverNode_.Get(), kListKind, -1);
+    device1_ = AddDevice(*deviceList_.Get(), kDeviceKind, "{UID-1}",
+                         std::string("{") + kDetectorType + "}", "1\\1");
+    input1_ = AddChild(*device1_.Get(), kInputKind, 1);
+    device2_ = AddDevice(*deviceList_.Get(), kDeviceKind, "UID-2", "TYPE-2", "1\\2");
+    output2_ = AddChild(*device2_.Get(), kOutputKind, 1);
+    device3_ = AddDevice(*deviceList_.Get(), kZoneKind, "UID-3", "TYPE-2", "1\\3");
+    zoneList_ = AddChild(*driverNode_.Get(), kListKind, -1);
+    zone3_ = AddChild(*zoneList_.Get(), kZoneKind, 3);
+    zone7_ = AddChild(*zoneList_.Get(), kZoneKind, 7);
+    AddMember(*zone3_.Get(), *device1_.Get());
+    AddMember(*zone3_.Get(), *device3_.Get());
+    AddMember(*zone7_.Get(), *device3_.Get());
+    AddMember(*zone7_.Get(), *device2_.Get());
+  }
+
+  virtual bool Logging() { return true; }
+
+  // ---- Building the site through the host's interfaces ----
+
+  static std::vector<com::ComPtr<IBSubDevice>> NodeChildrenOfList(IBSubDeviceList* list) {
+    return host::ListNodes(list);
+  }
+  static com::ComPtr<IBSubDevice> AddChild(IBSubDevice& parent, LONG kind, LONG address) {
+    com::ComPtr<IBSubDevice> child;
+    host::CheckHost(parent.CreateChild(kind, address, child.ReleaseAndGetAddressOf()),
+                    "CreateChild");
+    host::CheckHost(child->SetKind(kind), "SetKind");
+    return child;
+  }
+  static com::ComPtr<IBSubDevice> AddDevice(IBSubDevice& parent, LONG kind, const std::string& uid,
+                                            const std::string& type,
+                                            const std::string& shortAddress) {
+    com::ComPtr<IBSubDevice> device = AddChild(parent, kind, -1);
+    SetString(
+        *device.Get(), "parameters",
+        ParameterDocumentText(
+            {{"GUID", uid}, {"GUID типа прибора", type}, {"Короткая адресация", shortAddress}}));
+    return device;
+  }
+  static void AddMember(IBSubDevice& owner, IBSubDevice& member) {
+    host::CheckHost(owner.AddMember(1, &member), "AddMember");
+  }
+  static void SetString(IBSubDevice& node, const std::string& name, const std::string& value) {
+    host::CheckHost(NodeParams(node)->SetString(com::Bstr(name).Get(), com::Bstr(value).Get()),
+                    "SetString");
+  }
+  static void SetInt(IBSubDevice& node, const std::string& name, LONG value) {
+    host::CheckHost(NodeParams(node)->SetInt(com::Bstr(name).Get(), value), "SetInt");
+  }
+  static void SetFlag(IBSubDevice& node, const std::string& name, bool value) {
+    host::CheckHost(NodeParams(node)->SetFlag(com::Bstr(name).Get(), ToVariantBool(value)),
+                    "SetFlag");
+  }
+
+  // ---- Driving and observing ----
+
+  std::filesystem::path ModuleFolder() const { return folder_.Path() / "module"; }
+  std::filesystem::path LogsFolder() const { return ModuleFolder() / "Logs"; }
+
+  // What the platform does to (re)register the driver's objects: the object registry hands the
+  // instance a new handle, the instance registers its devices, the host answers RegistryDone.
+  void RefreshRegistry() {
+    com::ComPtr<IBObjectRegistry> registry;
+    host::CheckHost(core_->GetObjectRegistry(registry.ReleaseAndGetAddressOf()), "registry");
+    host::CheckHost(registry->Refresh(64), "Refresh");
+    ASSERT_TRUE(core_->WaitForHostThread(std::chrono::seconds(10)));
+  }
+  void WaitForHost() { ASSERT_TRUE(core_->WaitForHostThread(std::chrono::seconds(10))); }
+
+  LONG Id(const com::ComPtr<IBSubDevice>& node) const { return NodeId(*node.Get()); }
+  LONG StateOf(const com::ComPtr<IBSubDevice>& node) const { return NodeState(*node.Get()); }
+  void SetStateOf(const com::ComPtr<IBSubDevice>& node, LONG state) {
+    host::CheckHost(node->SetState(state), "SetState");
+  }
+  LONG StoredLastMesID() const {
+    return ReadIntParam(*NodeRuntimeParams(*driverNode_.Get()).Get(), "LastMesID", -1);
+  }
+
+  std::vector<HostEvent> Events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  std::vector<std::pair<LONG, LONG>> EventCodes() const {
+    std::vector<std::pair<LONG, LONG>> codes;
+    for (const HostEvent& event : Events())
+      codes.emplace_back(event.ObjectId, event.Code);
+    return codes;
+  }
+  void ClearEvents() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+  }
+  std::vector<TCommand> Queue() const { return instance_->CommandQueue().Entries(); }
+
+  VARIANT_BOOL Execute(LONG objectId, LONG flag, LONG code, const std::string& origin,
+                       HRESULT expected = S_OK) {
+    VARIANT_BOOL handled = VARIANT_TRUE;
+    EXPECT_EQ(
+        instance_->ExecuteCommand(objectId, flag, code, 0, 0, com::Bstr(origin).Get(), &handled),
+        expected);
+    return handled;
+  }
+
+  std::string DiagnosticLog() const {
+    return ReadFileBytes(folder_.Path() / (logging::HostExecutableStem() + ".log"));
+  }
+
+  TempFolder folder_;
+  com::ScopedCoInitialize com_{COINIT_MULTITHREADED};
+  com::ComPtr<host::core::HostCore> core_;
+  host::core::ChangeFeed::Subscription subscription_;
+  com::ComPtr<IBDeviceTree> tree_;
+  com::ComPtr<IBSubDevice> driverNode_;
+  LONG driverId_ = 0;
+  com::ComPtr<IBSubDevice> settings_, deviceList_, device1_, input1_, device2_, output2_, device3_,
+      zoneList_, zone3_, zone7_;
+
+  RecordingLink link_;
+  DWORD cookie_ = 0;
+  com::ComPtr<TPyravexClass> deviceClass_;
+  HRESULT createResult_ = E_FAIL;
+  com::ComPtr<TRubezhR3Int> instance_;
+
+  mutable std::mutex mutex_;
+  std::vector<HostEvent> events_;             // guarded by mutex_
+  std::vector<std::string> hostDiagnostics_;  // guarded by mutex_
+};
+
+}  // namespace pyravex::testing_support

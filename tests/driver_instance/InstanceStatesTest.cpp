@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "driver/core/AutomationDate.h"
+#include "tests/driver_instance/InstanceFixture.h"
+
+namespace pyravex::testing_support {
+namespace {
+
+using Codes = std::vector<std::pair<LONG, LONG>>;
+
+// An instance that the host has granted every device: active, with an empty queue.
+class States : public InstanceTest {
+ protected:
+  void SetUp() override {
+    InstanceTest::SetUp();
+    ASSERT_EQ(createResult_, S_OK);
+    RefreshRegistry();
+    ASSERT_TRUE(instance_->IsActive());
+    instance_->CommandQueue().Clear();
+  }
+
+  // A "DeviceRegistry" reply for the site's types: the detector type guards, TYPE-2 does not.
+  void LoadDefinitions() {
+    instance_->HandleReply(
+        std::string(R"(<DeviceRegistry><drv id=")") + kDetectorType +
+            R"("><state id="1" code="OnGuard" class="OnGuard"/>)"
+            R"(<state id="130" code="Fire" class="Fire" affectChildren="1"/></drv>)"
+            R"(<drv id="TYPE-2"><state id="20" code="Fault" class="Malfunction"/>)"
+            R"(<state id="21" code="Norm" class="Normal"/></drv></DeviceRegistry>)",
+        "DeviceRegistry", false, driverId_);
+    ASSERT_EQ(instance_->StateDefinitions()->Items().size(), 4u);
+  }
+};
+
+TEST_F(States, SetObjectStateWritesTheNodeAndTheMaximumOfItsFirstZone) {
+  SetStateOf(device3_, 5);
+  SetStateOf(zone7_, 0);
+  instance_->SetObjectState(Id(device1_), 4, false);
+  EXPECT_EQ(StateOf(device1_), 4);
+  EXPECT_EQ(StateOf(input1_), 0) << "children only when asked";
+  EXPECT_EQ(StateOf(zone3_), 5) << "zone 3 holds devices 1 (4) and 3 (5)";
+
+  // Device 3 is in zones 3 and 7: only the first the host lists (zone 3) is recomputed.
+  instance_->SetObjectState(Id(device3_), 1, false);
+  EXPECT_EQ(StateOf(zone3_), 4);
+  EXPECT_EQ(StateOf(zone7_), 0);
+
+  // Children too, each with its own first zone, then the node's own zone.
+  instance_->SetObjectState(Id(device1_), 49, true);
+  EXPECT_EQ(StateOf(device1_), 49);
+  EXPECT_EQ(StateOf(input1_), 49);
+  EXPECT_EQ(StateOf(zone3_), 49);
+
+  // A negative state and an unknown node change nothing, not even the zone.
+  SetStateOf(zone3_, 77);
+  instance_->SetObjectState(Id(device1_), -1, false);
+  instance_->SetObjectState(987654, 4, false);
+  EXPECT_EQ(StateOf(device1_), 49);
+  EXPECT_EQ(StateOf(zone3_), 77);
+}
+
+TEST_F(States, PostEventSendsTheTimeAndResolvesObjectZeroToTheDriverNode) {
+  const DATE time = 46368.27101273148;
+  instance_->PostEvent(Id(device2_), 130, time);
+  instance_->PostEvent(0, 3, time);
+  const auto events = Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].ObjectId, Id(device2_));
+  EXPECT_EQ(events[0].Code, 130);
+  EXPECT_DOUBLE_EQ(events[0].Time, time);
+  EXPECT_EQ(events[1].ObjectId, driverId_);
+  EXPECT_EQ(events[1].Code, 3);
+}
+
+TEST_F(States, MarkAllNoLinkSetsStateTwoOnEveryDeviceAndZone) {
+  instance_->MarkAllNoLink();
+  for (const auto* node : {&device1_, &device2_, &device3_, &zone3_, &zone7_})
+    EXPECT_EQ(StateOf(*node), 2);
+  EXPECT_EQ(StateOf(input1_), 0) << "no children";
+}
+
+TEST_F(States, LinkUpPostsEventOneAndQueuesTheResynchronisation) {
+  instance_->SetLastMesID(1400);
+  const DATE before = NowAsAutomationDate();
+  instance_->OnLinkChanged(true);
+  EXPECT_EQ(EventCodes(), (Codes{{driverId_, 1}}));
+  EXPECT_GE(Events()[0].Time, before - 1.0 / 86400);
+  EXPECT_EQ(Queue(), (std::vector<TCommand>{{"DeviceRegistry", 0, false},
+                                            {"LastEventID", 0, false},
+                                            {"States", driverId_, false},
+                                            {"ZoneStates", driverId_, false}}));
+  EXPECT_EQ(StoredLastMesID(), 1400);
+}
+
+TEST_F(States, LinkUpWithoutStoredEventNumberSkipsTheEventRequest) {
+  instance_->OnLinkChanged(true);
+  EXPECT_EQ(Queue(), (std::vector<TCommand>{{"DeviceRegistry", 0, false},
+                                            {"States", driverId_, false},
+                                            {"ZoneStates", driverId_, false}}));
+}
+
+TEST_F(States, LinkLossPostsEventTwoAndMarksEverythingUnlinked) {
+  instance_->OnLinkChanged(false);
+  EXPECT_EQ(EventCodes(), (Codes{{driverId_, 2}}));
+  EXPECT_EQ(StateOf(device2_), 2);
+  EXPECT_EQ(StateOf(zone7_), 2);
+}
+
+TEST_F(States, RepliesToCommandsThatExpectOk) {
+  struct Case {
+    const char* Description;
+    const char* Reply;
+    Codes Posted;
+  };
+  const LONG zone = Id(zone7_);
+  const Case cases[] = {
+      {"ok", "ok", {}},
+      {"not a guard zone", "is not guard zone", {{zone, 7}}},
+      {"a keep-alive answer", "Pong", {}},
+      {"a text ending in send", "command send", {}},
+      {"exactly send", "send", {}},
+      {"ending in Send", "command Send", {{zone, 5}}},
+      {"an error", "error", {{zone, 5}}},
+      {"shorter than four characters", "no", {{zone, 5}}},
+      {"an empty reply is no reply", "", {}},
+  };
+  for (const Case& c : cases) {
+    ClearEvents();
+    instance_->HandleReply(c.Reply, "Zone:Guard:Set:7", true, zone);
+    EXPECT_EQ(EventCodes(), c.Posted) << c.Description;
+  }
+  EXPECT_TRUE(Queue().empty());
+}
+
+TEST_F(States, RepliesToCommandsThatDoNotExpectOk) {
+  const LONG device = Id(device1_);
+  instance_->HandleReply("is not guard zone", "ResetFire", false, device);
+  instance_->HandleReply("ok", "ResetFire", false, device);
+  instance_->HandleReply("whatever", "ResetAlarm", false, device);
+  instance_->HandleReply("is not guard zone", "", false, device);
+  EXPECT_EQ(EventCodes(), (Codes{{device, 4}}));
+}
+
+TEST_F(States, LastEventIdReplyAsksForTheMissingEvents) {
+  struct Case {
+    const char* Description;
+    LONG Stored;
+    const char* Reply;
+    std::vector<TCommand> Queued;
+  };
+  const Case cases[] = {
+      {"nothing newer", 1500, "1500", {}},
+      {"older", 1500, "1499", {}},
+      {"newer", 1400, "1500", {{"Events:1400:0", 0, false}}},
+      {"from nothing stored", 0, "3", {{"Events:0:0", 0, false}}},
+      {"not a number is dropped", 1400, "many", {}},
+      {"a number with text is dropped", 1400, "1500 events", {}},
+  };
+  for (const Case& c : cases) {
+    instance_->CommandQueue().Clear();
+    instance_->SetLastMesID(c.Stored);
+    instance_->HandleReply(c.Reply, "LastEventID", false, 0);
+    EXPECT_EQ(Queue(), c.Queued) << c.Description;
+    EXPECT_EQ(instance_->LastMesID(), c.Stored) << c.Description;
+  }
+  EXPECT_NE(DiagnosticLog().find("TRubezhR3Int.HandleReply: Exception"), std::string::npos);
+}
+
+TEST_F(States, SnapshotsNeedStateDefinitions) {
+  instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States", false,
+                         driverId_);
+  EXPECT_EQ(StateOf(device2_), 0);
+  EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
+}
+
+TEST_F(States, DeviceRegistryThenSnapshotsSetTheStates) {
+  LoadDefinitions();
+  EXPECT_TRUE(std::filesystem::exists(LogsFolder() / "Meta.xml"));
+
+  instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d>)"
+                         R"(<d name="1\1"><state id="130"/></d></States>)",
+                         "States", false, driverId_);
+  EXPECT_EQ(StateOf(device2_), 5);
+  EXPECT_EQ(StateOf(device3_), 34) << "reset: its type has no OnGuard state";
+  EXPECT_EQ(StateOf(device1_), 4);
+  EXPECT_EQ(StateOf(input1_), 4) << "the Fire definition affects children";
+  EXPECT_EQ(StateOf(zone3_), 34) << "maximum of devices 1 (4) and 3 (34)";
+  EXPECT_TRUE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
+
+  instance_->HandleReply(R"(<ZoneStates><z id="7"><stateClass stateCode="Fire"/></z></ZoneStates>)",
+                         "ZoneStates", false, driverId_);
+  EXPECT_EQ(StateOf(zone7_), 4);
+  EXPECT_TRUE(std::filesystem::exists(LogsFolder() / "UpdateZoneStates.xml"));
+
+  // The reset: the guarded type starts at 1.
+  instance_->HandleReply(R"(<States/>)", "States", false, driverId_);
+  EXPECT_EQ(StateOf(device1_), 1);
+  EXPECT_EQ(StateOf(device2_), 34);
+}
+
+TEST_F(States, AReplyThatIsNotXmlIsDroppedAndTheNextOneApplies) {
+  LoadDefinitions();
+  instance_->HandleReply("<States><d name=", "States", false, driverId_);
+  instance_->HandleReply("Internal error", "ZoneStates", false, driverId_);
+  instance_->HandleReply("garbage", "DeviceRegistry", false, driverId_);
+  EXPECT_TRUE(instance_->StateDefinitions()->IsEmpty()) << "rebuilt from nothing";
+  EXPECT_NE(DiagnosticLog().find("Ошибка парсинга мета-данных. Код ошибки "), std::string::npos);
+
+  LoadDefinitions();
+  instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States", false,
+                         driverId_);
+  EXPECT_EQ(StateOf(device2_), 5);
+}
+
+TEST_F(States, InactiveInstanceAppliesNoSnapshot) {
+  LoadDefinitions();
+  EXPECT_EQ(instance_->RegistryDone(2, 0), S_OK);  // the handle of the refresh in SetUp
+  ASSERT_FALSE(instance_->IsActive());
+  std::filesystem::remove(LogsFolder() / "UpdateStates.xml");
+  instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States", false,
+                         driverId_);
+  EXPECT_EQ(StateOf(device2_), 2);
+  EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
+}
+
+TEST_F(States, PulledEventListsAreSavedAndHandedToTheEventParser) {
+  instance_->HandleReply(R"(<Events><event IDEvents="1401"/><event IDEvents="1402"/></Events>)",
+                         "Events:1400:0", false, 0);
+  ASSERT_EQ(link_.EventLists().size(), 1u);
+  EXPECT_EQ(link_.EventLists()[0].Owner, instance_.Get());
+  EXPECT_EQ(link_.EventLists()[0].Root, "Events");
+  EXPECT_EQ(link_.EventLists()[0].Events, 2u);
+  EXPECT_TRUE(link_.EventLists()[0].Pulled);
+  EXPECT_NE(ReadFileBytes(LogsFolder() / "UnBufferize.xml").find("IDEvents=\"1402\""),
+            std::string::npos);
+
+  // A reply that does not start with "<" is not an event list: no file, no parse.
+  std::filesystem::remove(LogsFolder() / "UnBufferize.xml");
+  instance_->HandleReply(" <Events/>", "Events:1400:0", false, 0);
+  instance_->HandleReply("<Events", "Events:1400:0", false, 0);
+  EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UnBufferize.xml"));
+  EXPECT_EQ(link_.EventLists().size(), 1u);
+}
+
+class StatesWithoutLogging : public States {
+  bool Logging() override { return false; }
+};
+
+TEST_F(StatesWithoutLogging, OnlyThePulledEventListIsSaved) {
+  LoadDefinitions();
+  instance_->HandleReply(R"(<States/>)", "States", false, driverId_);
+  instance_->HandleReply(R"(<ZoneStates/>)", "ZoneStates", false, driverId_);
+  instance_->HandleReply(R"(<Events/>)", "Events:1:0", false, 0);
+  EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "Meta.xml"));
+  EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
+  EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateZoneStates.xml"));
+  EXPECT_TRUE(std::filesystem::exists(LogsFolder() / "UnBufferize.xml"));
+}
+
+// Notification threads and the worker read the tables while the host rebuilds them.
+TEST_F(States, ReadersNeverSeeAHalfBuiltRegistry) {
+  LoadDefinitions();
+  std::atomic<bool> done{false};
+  std::atomic<int> inconsistent{0};
+  std::atomic<long> reads{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&] {
+      while (!done) {
+        const auto registry = instance_->Registry();
+        const std::size_t devices = registry->DeviceItems().size();
+        const bool whole = devices == 3 && registry->ZoneItems().size() == 2 &&
+                           registry->FindDevice("UID-3") && registry->FindZone("7");
+        if (!whole)
+          ++inconsistent;
+        ++reads;
+      }
+    });
+  }
+  com::ComPtr<IBObjectRegistry> objectRegistry;
+  host::CheckHost(core_->GetObjectRegistry(objectRegistry.ReleaseAndGetAddressOf()), "registry");
+  for (int i = 0; i < 30; ++i) {
+    LONG handle = 0;
+    host::CheckHost(objectRegistry->Open(64, driverId_, &handle), "Open");
+    EXPECT_EQ(instance_->SetRegistryHandle(handle), S_OK);
+    instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States",
+                           false, driverId_);
+  }
+  done = true;
+  for (std::thread& reader : readers)
+    reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(inconsistent.load(), 0);
+}
+
+}  // namespace
+}  // namespace pyravex::testing_support
