@@ -1,0 +1,106 @@
+// The database file: what opens, what is refused, and locks of processes that are gone.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "host/base/OleDate.h"
+#include "host/storage/LockTable.h"
+#include "host/storage/NewDatabase.h"
+#include "host/storage/NodeRepository.h"
+#include "tests/host/TempFolder.h"
+
+namespace {
+
+using host::storage::HostDatabase;
+
+std::string OpenError(const std::filesystem::path& file) {
+  try {
+    HostDatabase::Open(file);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(StorageTest, FilesThatAreNotHostDatabasesAreRefusedClearly) {
+  TempFolder folder;
+  std::ofstream(folder / "garbage.db") << "this is no database, just text that is long enough";
+  std::ofstream(folder / "empty.db");
+  {
+    host::storage::Connection other(folder / "other.db",
+                                    host::storage::Connection::OpenMode::Create);
+    other.Execute("CREATE TABLE something (a)");
+  }
+  const struct {
+    const char* description;
+    std::string file;
+    std::string error;  // how the message begins
+  } cases[] = {
+      {"missing", "missing.db",
+       "database file " + (folder / "missing.db").string() + " does not exist"},
+      {"not SQLite", "garbage.db",
+       (folder / "garbage.db").string() + " is not a Velantis host database ("},
+      {"empty", "empty.db", (folder / "empty.db").string() + " is not a Velantis host database"},
+      {"another SQLite database", "other.db",
+       (folder / "other.db").string() + " is not a Velantis host database"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.description);
+    const std::string error = OpenError(folder / test.file);
+    EXPECT_EQ(0u, error.rfind(test.error, 0)) << error;
+  }
+}
+
+TEST(StorageTest, ANewDatabaseHoldsTheRootAndOneDriverNodeAndIsNeverOverwritten) {
+  TempFolder folder;
+  const auto file = folder / "host.db";
+  host::storage::CreateNewDatabase(file, {});
+  const auto nodes = host::storage::NodeRepository(HostDatabase::Open(file)).LoadAll();
+  ASSERT_EQ(2u, nodes.size());
+  EXPECT_EQ(0, nodes[0].id);
+  EXPECT_EQ(host::storage::kNoParent, nodes[0].config.parent);
+  EXPECT_EQ(1, nodes[1].id);
+  EXPECT_EQ(0, nodes[1].config.parent);
+  EXPECT_EQ(26, nodes[1].config.kind);
+  EXPECT_EQ(268, nodes[1].config.driverType);
+
+  EXPECT_THROW(host::storage::CreateNewDatabase(file, {}), std::runtime_error);
+  EXPECT_EQ(2u, host::storage::NodeRepository(HostDatabase::Open(file)).LoadAll().size());
+}
+
+TEST(StorageTest, ALockOfAProcessThatHasEndedIsTakenOver) {
+  TempFolder folder;
+  const auto file = folder / "host.db";
+  host::storage::CreateNewDatabase(file, {});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+    ::_exit(0);
+  ASSERT_EQ(child, ::waitpid(child, nullptr, 0));
+
+  const std::shared_ptr<HostDatabase> database = HostDatabase::Open(file);
+  host::storage::LockTable gone(database, {child, "gone"});
+  ASSERT_TRUE(gone.TryAcquire("devices/268", "request"));
+  host::storage::LockTable alive(database, {::getpid(), "alive"});
+  EXPECT_TRUE(alive.TryAcquire("devices/268", "request")) << "the dead holder's lock is stale";
+  host::storage::LockTable second(database, {::getpid(), "second"});
+  EXPECT_FALSE(second.TryAcquire("devices/268", "request")) << "a live holder keeps it";
+}
+
+TEST(StorageTest, AutomationDatesFormatAsLocalDateAndTime) {
+  EXPECT_EQ("1899-12-30 00:00:00.000", host::FormatOleDate(0.0));
+  EXPECT_EQ("2000-01-01 12:00:00.000", host::FormatOleDate(36526.5));
+  EXPECT_EQ("2026-12-12 16:07:20.500",
+            host::FormatOleDate(46368.0 + (16 * 3600 + 7 * 60 + 20.5) / 86400.0));
+  // Now converted and printed gives today's local date.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char today[16];
+  std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+  EXPECT_EQ(today, host::FormatOleDate(host::OleDateNow()).substr(0, 10));
+}
+
+}  // namespace
