@@ -121,13 +121,16 @@ void CommandServer::Serve(const httplib::Request& request, httplib::Response& re
     switch (fault_.Mode) {
       case FaultMode::Empty:
         response.status = 200;
+        LogRefused(command, "an empty body");
         return;
       case FaultMode::Http500:
         response.status = 500;
+        LogRefused(command, "status 500");
         return;
       case FaultMode::Garbage: {
         std::lock_guard lock(mutex_);
         response.set_content(GarbageReply(garbage_), "application/octet-stream");
+        LogRefused(command, "garbage");
         return;
       }
       case FaultMode::Slow: {
@@ -145,6 +148,11 @@ void CommandServer::Serve(const httplib::Request& request, httplib::Response& re
     log_.Write(std::string("command failed: ") + e.what());
     response.status = 500;
   }
+}
+
+void CommandServer::LogRefused(const std::string& command, std::string_view reply) {
+  if (command != "Ping")
+    log_.Write("command \"" + Shortened(command) + "\" not carried out, " + std::string(reply));
 }
 
 void CommandServer::Answer(const std::string& command, httplib::Response& response) {

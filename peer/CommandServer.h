@@ -45,6 +45,7 @@ class CommandServer {
  private:
   void Serve(const httplib::Request& request, httplib::Response& response);
   void Answer(const std::string& command, httplib::Response& response);
+  void LogRefused(const std::string& command, std::string_view reply);
   std::unique_ptr<HttpListener> Open();
   void Flap();
 

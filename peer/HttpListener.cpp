@@ -9,8 +9,8 @@ namespace peer {
 
 namespace {
 
-// Commands and notifications are small; anything larger is refused with 413.
-constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
+// Commands and the notifications of a test site are small; anything larger is refused with 413.
+constexpr std::size_t kMaxBody = 1024 * 1024;
 constexpr time_t kKeepAliveSeconds = 1;
 
 }  // namespace

@@ -118,7 +118,7 @@ std::string PushClient::Post(const Document& document) {
   try {
     const httplib::Result result = client_->Post("/", document.Body, writer_.XmlContentType());
     if (!result)
-      return httplib::to_string(result.error());
+      return "HTTP client error \"" + httplib::to_string(result.error()) + '"';
     if (result->status != 200)
       return "status " + std::to_string(result->status);
     return {};

@@ -241,10 +241,12 @@ Scenario LoadScenarioFile(const std::filesystem::path& path, const PeerModel& mo
   std::ostringstream content;
   content << in.rdbuf();
   ParsedScenario parsed = ParseScenario(content.str());
-  if (parsed.Errors.empty())
-    parsed.Errors = CheckScenario(parsed.Steps, model);
+  for (ScenarioError& error : CheckScenario(parsed.Steps, model))
+    parsed.Errors.push_back(std::move(error));
   if (parsed.Errors.empty())
     return std::move(parsed.Steps);
+  std::stable_sort(parsed.Errors.begin(), parsed.Errors.end(),
+                   [](const ScenarioError& a, const ScenarioError& b) { return a.Line < b.Line; });
   std::string message;
   for (const ScenarioError& error : parsed.Errors) {
     if (!message.empty())

@@ -60,7 +60,7 @@ ParsedScenario ParseScenario(std::string_view text);
 std::vector<ScenarioError> CheckScenario(const Scenario& scenario, const PeerModel& model);
 
 // Reads, parses and checks a scenario file. Throws std::runtime_error whose message has one line
-// "FILE:LINE: message" per error.
+// "FILE:LINE: message" per error, syntax and names alike, by line.
 Scenario LoadScenarioFile(const std::filesystem::path& path, const PeerModel& model);
 
 }  // namespace peer

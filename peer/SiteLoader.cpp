@@ -28,7 +28,7 @@ class SiteBuilder {
  private:
   // Depth first, a device before its children, as the driver walks its tree.
   void AddDevice(const rubezh::TRubezhConfig& record) {
-    const pugi::xml_document& params = *record.Params;
+    const auto& params = *record.Params;
     SiteDevice device;
     device.Uid = rubezh::GetParamValue(params, rubezh::kParamGuid);
     device.TypeGuid = rubezh::GetParamValue(params, rubezh::kParamTypeGuid);
