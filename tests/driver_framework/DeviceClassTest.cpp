@@ -299,7 +299,7 @@ TEST(NetDriverBase, KeepsItsNumbersEvenWhenTheClassIsRefusedAndAnswersHandled) {
   EXPECT_EQ(relay->DoneInstance(), S_OK);
 }
 
-TEST(NetDriverBase, CopiesTheClassNumberAndReleasesTheClassWhenDone) {
+TEST(NetDriverBase, HoldsItsClassUntilDone) {
   auto deviceClass = com::MakeCom<pyravex::TDriverClass>();
   deviceClass->SetClassNumber(268);
   auto relay = com::MakeCom<pyravex::TNetDriver>();
