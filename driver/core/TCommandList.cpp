@@ -20,6 +20,16 @@ std::optional<TCommand> TCommandList::Front() const {
   return commands_.front();
 }
 
+std::optional<TCommand> TCommandList::FrontOrAppend(
+    const std::optional<TCommand>& appendWhenEmpty) {
+  std::lock_guard guard(QueueLock());
+  if (commands_.empty() && appendWhenEmpty)
+    commands_.push_back(*appendWhenEmpty);
+  if (commands_.empty())
+    return std::nullopt;
+  return commands_.front();
+}
+
 std::optional<TCommand> TCommandList::RemoveFront() {
   std::lock_guard guard(QueueLock());
   if (commands_.empty())

@@ -32,6 +32,10 @@ class TCommandList {
   void Append(TCommand command);
   // The front entry, left in place (it stays there while it is sent and retried).
   std::optional<TCommand> Front() const;
+  // The front entry, left in place; when the queue is empty, `appendWhenEmpty` (if any) is appended
+  // and returned in the same step, so that nothing queued meanwhile can get in front of it (the
+  // worker's keep-alive).
+  std::optional<TCommand> FrontOrAppend(const std::optional<TCommand>& appendWhenEmpty);
   // Removes the front entry and returns it; nullopt when the queue is empty.
   std::optional<TCommand> RemoveFront();
   // A copy of every entry, front first.

@@ -22,6 +22,18 @@ TEST(TCommandListTest, AppendsAtTheEndAndTakesFromTheFront) {
   EXPECT_TRUE(queue.Entries().empty());
 }
 
+TEST(TCommandListTest, FrontOrAppendAppendsOnlyToAnEmptyQueue) {
+  TCommandList queue;
+  EXPECT_FALSE(queue.FrontOrAppend(std::nullopt));
+  EXPECT_TRUE(queue.Entries().empty());
+  EXPECT_EQ(queue.FrontOrAppend(TCommand{"Ping", 0, true}), (TCommand{"Ping", 0, true}));
+  EXPECT_EQ(queue.Entries(), (std::vector<TCommand>{{"Ping", 0, true}}));
+  queue.Append({"States", 5, false});
+  EXPECT_EQ(queue.FrontOrAppend(TCommand{"Ping", 0, true}), (TCommand{"Ping", 0, true}))
+      << "the front entry, nothing appended";
+  EXPECT_EQ(queue.Entries(), (std::vector<TCommand>{{"Ping", 0, true}, {"States", 5, false}}));
+}
+
 TEST(TCommandListTest, ConcurrentAppendsAndRemovalsLoseNothing) {
   TCommandList queue;
   constexpr int kWriters = 4;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "common/threads/COMThread.h"
+#include "driver/core/FireSecLink.h"
+#include "driver/link/ExchangeLog.h"
+#include "driver/link/FireSecClient.h"
+#include "driver/link/LinkTiming.h"
+
+namespace pyravex {
+
+class TRubezhR3Int;
+class TCommandList;
+
+// The command worker of one driver instance: sends the commands of the instance's queue to the
+// FireSec integration client strictly one after another through the module's shared client, keeps
+// the link alive with "Ping" when there is nothing to send, decides when the link is up or lost,
+// writes the exchange log, and hands each reply back to the instance.
+//
+// Made running (multithreaded COM) by TThread::Create; ended by Stop (or the destructor).
+//
+// Threads: the loop runs on the worker's own thread and is the only reader and remover of the
+// queue's front; it takes the queue lock only inside the short TCommandList operations. Stop runs
+// on a host thread; `stateLock_` guards `ended_` and carries the wake-ups of pauses and of Stop.
+// The owner, the queue and the client are not owned and outlive the worker.
+class TCommandThread final : public threads::TCOMThread, public CommandWorker {
+ public:
+  static constexpr int kIdleRoundsBeforePing = 5;
+  static constexpr int kAttemptsBeforeLinkLoss = 3;
+
+  // Opens the exchange log when the owner's logging is on (a file error throws FileWriteError,
+  // and no thread starts).
+  TCommandThread(TRubezhR3Int& owner, std::string url, TCommandList& queue, FireSecClient& client,
+                 const LinkTiming& timing);
+  ~TCommandThread() override;
+
+  // Asks the loop to end and waits WorkerStopWait; then aborts the pending exchange and waits
+  // WorkerForcedWait more. Returns once the thread has ended. Idempotent.
+  void Stop() override;
+
+ protected:
+  void ExecuteCOM() override;
+
+ private:
+  // One pass of the loop (steps 1 to 10); false once the loop must end.
+  bool RunRound();
+  // Sends `current` until it is answered; the reply, or nullopt when the loop must end.
+  std::optional<std::string> SendUntilAnswered(const std::string& current);
+  void ReportAnswer(const std::string& current, const std::string& reply);
+  // Waits `pause` or until Stop; false when the loop must end.
+  bool Pause(std::chrono::milliseconds pause);
+  void MarkEnded();
+  bool WaitEnded(std::chrono::milliseconds timeout);
+
+  TRubezhR3Int& Owner;
+  TCommandList& Queue;
+  const std::string Url;
+  FireSecClient& Client;
+  const LinkTiming Timing;
+  std::optional<ExchangeLog> Log;  // while the owner's logging is on; the worker's thread only
+  FireSecClient::ExchangeTicket Ticket;
+
+  // The loop's own state: the worker's thread only.
+  int IdleRounds = 0;
+  bool LinkUp = false;
+  bool MayReportLoss = true;
+
+  std::mutex stateLock_;
+  std::condition_variable stateChanged_;
+  bool ended_ = false;  // guarded by stateLock_: the loop has returned
+};
+
+}  // namespace pyravex

@@ -1,0 +1,124 @@
+#include "driver/link/TSDKDataModule.h"
+
+#include <httplib.h>
+
+#include "common/log/ExceptionLogger.h"
+#include "common/log/LogFile.h"
+#include "driver/core/AutomationDate.h"
+#include "driver/core/TRubezhR3Int.h"
+#include "driver/link/EventList.h"
+#include "driver/link/Notification.h"
+#include "driver/link/TCommandThread.h"
+
+namespace pyravex {
+namespace {
+
+constexpr LONG kServerCannotListenEvent = 3;
+constexpr int kStatusRefused = 500;
+constexpr int kStatusTooLarge = 413;
+
+// The request body, or nullopt when it exceeds the bound (the response then says 413) or could
+// not be read (the library has set an error status).
+std::optional<std::string> ReadBody(const httplib::ContentReader& content,
+                                    httplib::Response& response) {
+  std::string body;
+  bool tooLarge = false;
+  const bool read = content([&](const char* data, std::size_t length) {
+    if (length > NotificationServer::kMaxBodyBytes - body.size()) {
+      tooLarge = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  });
+  // A declared length beyond the bound is refused by the library itself with 413.
+  if (tooLarge || response.status == kStatusTooLarge) {
+    response.status = kStatusTooLarge;
+    return std::nullopt;
+  }
+  if (!read) {
+    response.status = kStatusRefused;
+    return std::nullopt;
+  }
+  return body;
+}
+
+}  // namespace
+
+TSDKDataModule::TSDKDataModule(LinkTiming timing)
+    : timing_(timing),
+      IdHTTPServer(
+          [this](const httplib::Request& request, httplib::Response& response,
+                 const httplib::ContentReader& content) {
+            IdHTTPServerCommandGet(request, response, content);
+          },
+          timing.ServerStopWait) {}
+
+TSDKDataModule::~TSDKDataModule() {
+  {
+    std::lock_guard lock(restartLock_);
+    IdHTTPServer.Stop();
+  }
+  com::ComPtr<TRubezhR3Int> released;  // let go outside the lock: it may be the last reference
+  std::lock_guard lock(ownerLock_);
+  std::swap(released, ServerOwner);
+}
+
+void TSDKDataModule::RestartServer(TRubezhR3Int& owner, LONG port) {
+  std::lock_guard lock(restartLock_);
+  IdHTTPServer.Stop();
+  com::ComPtr<TRubezhR3Int> previous(&owner);  // let go outside the lock below
+  {
+    std::lock_guard ownerLock(ownerLock_);
+    std::swap(previous, ServerOwner);
+  }
+  if (!IdHTTPServer.Listen(port)) {
+    logging::LogText("TSDKDataModule.RestartServer: cannot listen on port " + std::to_string(port));
+    owner.PostEvent(0, kServerCannotListenEvent, NowAsAutomationDate());
+  }
+}
+
+void TSDKDataModule::ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events,
+                                 bool pulled) {
+  pyravex::ParseEvents(owner, events.document_element(), pulled);
+}
+
+std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(TRubezhR3Int& owner, std::string url,
+                                                           TCommandList& queue) {
+  return threads::TThread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
+                                                  timing_);
+}
+
+void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Response& response,
+                                            const httplib::ContentReader& content) {
+  try {
+    const std::optional<std::string> body = ReadBody(content, response);
+    if (!body)
+      return;
+    const com::ComPtr<TRubezhR3Int> owner = CurrentOwner();
+    if (!owner) {
+      response.status = kStatusRefused;
+      return;
+    }
+    if (const std::optional<std::string> refused = ProcessNotification(*owner.Get(), *body)) {
+      logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: " + *refused);
+      response.status = kStatusRefused;
+    }
+  } catch (...) {
+    logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: Exception");
+    logging::LogCaughtException();
+    response.status = kStatusRefused;
+  }
+}
+
+bool TSDKDataModule::IsListening() const {
+  std::lock_guard lock(restartLock_);
+  return IdHTTPServer.IsListening();
+}
+
+com::ComPtr<TRubezhR3Int> TSDKDataModule::CurrentOwner() const {
+  std::lock_guard lock(ownerLock_);
+  return ServerOwner;
+}
+
+}  // namespace pyravex

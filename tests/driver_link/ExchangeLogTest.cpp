@@ -1,0 +1,85 @@
+#include "driver/link/ExchangeLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "driver/core/DriverErrors.h"
+#include "tests/driver_core/TempFolder.h"
+
+namespace pyravex {
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::TempFolder;
+
+TEST(ExchangeLogTest, WritesCommandsAndRepliesAsMarkedLinesAppendedToWhatWasThere) {
+  TempFolder folder;
+  const auto file = folder.Path() / "Commands.xml";
+  {
+    std::ofstream earlier(file, std::ios::binary);
+    earlier << "< States\r\n";
+  }
+  {
+    ExchangeLog log(file);
+    log.Outgoing("Zone:Guard:Set:12");
+    log.Incoming("ok");
+    EXPECT_EQ(ReadFileBytes(file), "< States\r\n< Zone:Guard:Set:12\r\n> ok\r\n")
+        << "each line is flushed as it is written";
+  }
+}
+
+TEST(ExchangeLogTest, CreatesAMissingFileEmpty) {
+  TempFolder folder;
+  const auto file = folder.Path() / "Commands.xml";
+  ExchangeLog log(file);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadFileBytes(file), "");
+}
+
+TEST(ExchangeLogTest, AFileThatCannotBeOpenedFailsTheConstruction) {
+  TempFolder folder;
+  EXPECT_THROW(ExchangeLog(folder.Path() / "missing-folder" / "Commands.xml"), FileWriteError);
+}
+
+TEST(ExchangeLogTest, ReplyTextIsCutAt120CharactersAndLosesItsLineFeeds) {
+  const std::string cyrillic120 = [] {
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+      text += "ж";  // two bytes each in UTF-8
+    return text;
+  }();
+  const std::string withLineFeeds = [] {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+      text += "line\n<a/>";  // 300 characters
+    return text;
+  }();
+  struct Case {
+    const char* description;
+    std::string reply;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"a short reply stays as it is", "ok", "ok"},
+      {"exactly 120 characters are not cut", std::string(120, 'x'), std::string(120, 'x')},
+      {"121 characters lose the last one", std::string(121, 'x'), std::string(120, 'x') + "..."},
+      {"line feeds become spaces, carriage returns stay", "a\r\nb\nc", "a\r b c"},
+      {"a long reply with line feeds: its first 120 characters, then the dots", withLineFeeds,
+       [&] {
+         std::string expected = withLineFeeds.substr(0, 120) + "...";
+         std::replace(expected.begin(), expected.end(), '\n', ' ');
+         return expected;
+       }()},
+      {"characters, not bytes, are counted", cyrillic120 + "ж", cyrillic120 + "..."},
+      {"bytes of an 8-bit encoding count one each", std::string(125, '\xE6'),
+       std::string(120, '\xE6') + "..."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExchangeLog::ReplyText(c.reply), c.logged) << c.description;
+}
+
+}  // namespace
+}  // namespace pyravex

@@ -1,0 +1,125 @@
+#include "driver/link/NotificationServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+
+#include "LinkTestSupport.h"
+
+namespace pyravex {
+namespace {
+
+using namespace link_testing;
+
+// Records what reached the handler: method, path and body.
+class RecordingHandler {
+ public:
+  NotificationServer::Handler Handler() {
+    return [this](const httplib::Request& request, httplib::Response& response,
+                  const httplib::ContentReader& content) {
+      std::string body;
+      content([&](const char* data, std::size_t length) {
+        body.append(data, length);
+        return true;
+      });
+      std::lock_guard lock(mutex_);
+      seen_.push_back(request.method + " " + request.path + " " + body);
+      response.status = 200;
+    };
+  }
+  std::vector<std::string> Seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> seen_;
+};
+
+// A socket listening on 0.0.0.0:port as another program would, with SO_REUSEADDR.
+class OtherListener {
+ public:
+  explicit OtherListener(int port) : sock_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    const int yes = 1;
+    ::setsockopt(sock_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    listening_ = ::bind(sock_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(sock_, 5) == 0;
+  }
+  ~OtherListener() { ::close(sock_); }
+  bool Listening() const { return listening_; }
+
+ private:
+  int sock_;
+  bool listening_ = false;
+};
+
+TEST(NotificationServerTest, APortSomeoneElseListensOnIsNotTaken) {
+  const int port = FreeTcpPort();
+  RecordingHandler handler;
+  NotificationServer server(handler.Handler(), 3000ms);
+  {
+    OtherListener other(port);
+    ASSERT_TRUE(other.Listening());
+    EXPECT_FALSE(server.Listen(port));
+    EXPECT_FALSE(server.IsListening());
+  }
+  EXPECT_TRUE(server.Listen(port)) << "free again once the other program let it go";
+}
+
+TEST(NotificationServerTest, TwoServersNeverShareAPort) {
+  const int port = FreeTcpPort();
+  RecordingHandler first;
+  RecordingHandler second;
+  NotificationServer one(first.Handler(), 3000ms);
+  NotificationServer two(second.Handler(), 3000ms);
+  ASSERT_TRUE(one.Listen(port));
+  EXPECT_FALSE(two.Listen(port));
+  EXPECT_EQ(PostNotification(port, "<States/>"), 200);
+  EXPECT_EQ(first.Seen().size(), 1u);
+  EXPECT_TRUE(second.Seen().empty());
+}
+
+TEST(NotificationServerTest, EveryMethodAndPathReachesTheHandler) {
+  const int port = FreeTcpPort();
+  RecordingHandler handler;
+  NotificationServer server(handler.Handler(), 3000ms);
+  ASSERT_TRUE(server.Listen(port));
+  httplib::Client client("127.0.0.1", port);
+  EXPECT_EQ(client.Post("/", "<a/>", "text/xml")->status, 200);
+  EXPECT_EQ(client.Post("/any/where?x=1", "<b/>", "application/xml")->status, 200);
+  EXPECT_EQ(client.Put("/put", "<c/>", "text/xml")->status, 200);
+  EXPECT_EQ(client.Get("/get")->status, 200);
+  EXPECT_EQ(handler.Seen(), (std::vector<std::string>{"POST / <a/>", "POST /any/where <b/>",
+                                                      "PUT /put <c/>", "GET /get "}));
+}
+
+TEST(NotificationServerTest, RestartsOnItsPortAndStopsDespiteAnIdleKeepAliveClient) {
+  const int port = FreeTcpPort();
+  RecordingHandler handler;
+  NotificationServer server(handler.Handler(), 3000ms);
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(server.Listen(port)) << "round " << round;
+    EXPECT_EQ(client.Post("/", "<States/>", "text/xml")->status, 200);
+    // The client's connection stays open and idle while the server stops.
+    server.Stop();
+    EXPECT_FALSE(server.IsListening());
+  }
+  EXPECT_EQ(handler.Seen().size(), 3u);
+  EXPECT_FALSE(client.Post("/", "<States/>", "text/xml")) << "nothing listens once stopped";
+}
+
+}  // namespace
+}  // namespace pyravex
