@@ -46,13 +46,13 @@ TEST_P(UpdateVersions, AreTheVersionsAfterTheGivenOneOrAllOfThem) {
   VariantClear(&versions);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    History, UpdateVersions,
-    testing::Values(UpdateCase{"first version", "0", {"1.0", "1.1", "2.0"}},
-                    UpdateCase{"middle version", "1.1", {"2.0"}},
-                    UpdateCase{"newest version", "2.0", {}},
-                    UpdateCase{"unknown version", "0.9", {"0", "1.0", "1.1", "2.0"}},
-                    UpdateCase{"empty text", "", {"0", "1.0", "1.1", "2.0"}}));
+INSTANTIATE_TEST_SUITE_P(History, UpdateVersions,
+                         testing::Values(UpdateCase{"first version", "0", {"1.0", "1.1", "2.0"}},
+                                         UpdateCase{"middle version", "1.1", {"2.0"}},
+                                         UpdateCase{"newest version", "2.0", {}},
+                                         UpdateCase{
+                                             "unknown version", "0.9", {"0", "1.0", "1.1", "2.0"}},
+                                         UpdateCase{"empty text", "", {"0", "1.0", "1.1", "2.0"}}));
 
 TEST(RubezhCatInfo, ServesTheDriversIdentity) {
   auto info = com::MakeCom<pyravex::TRubezhR3CatInfo>();
@@ -94,7 +94,8 @@ class UpdateScripts : public testing::Test {
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override {
-    for (const auto& file : written_) std::filesystem::remove(file);
+    for (const auto& file : written_)
+      std::filesystem::remove(file);
   }
   void Write(const std::string& name, const std::string& bytes) {
     written_.push_back(folder_ / name);
