@@ -1,0 +1,346 @@
+// The command worker end to end: the real driver instance hosted by the real host core, its
+// worker posting through the module's shared client to a scripted peer on loopback.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <future>
+
+#include "LinkTestSupport.h"
+#include "tests/driver_core/TempFolder.h"
+
+namespace pyravex {
+namespace {
+
+using namespace link_testing;
+using testing_support::ReadFileBytes;
+using testing_support::TempFolder;
+
+constexpr const char* kDeviceRegistry =
+    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
+    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
+    R"(</drv></DeviceRegistry>)";
+
+// A peer with a site to report: device "0\1" on fire, zone 12 armed, newest journal event 1500.
+PeerReply SiteReply(const std::string& command) {
+  if (command == "DeviceRegistry")
+    return {200, kDeviceRegistry};
+  if (command == "LastEventID")
+    return {200, "1500"};
+  if (command == "States")
+    return {200, R"(<States><device name="0\1"><state id="130"/></device></States>)"};
+  if (command == "ZoneStates")
+    return {200,
+            R"(<ZoneStates><zone id="12"><stateClass stateCode="OnGuard"/></zone></ZoneStates>)"};
+  if (command.starts_with("Events:"))
+    return {200,
+            R"(<Events><event IDEvents="1501" DT="05.03.2024 17:08:09" )"
+            R"(EventRawData="38 00 00 00 00 04" IDDevices="AAAA0000-0000-0000-0000-000000000001"/>)"
+            R"(</Events>)"};
+  return StandardReply(command);
+}
+
+// Stops the worker and the peer when it goes: declared after the locals a test's responder uses,
+// so that no request reaches them once they are gone.
+class StopsLinkAtEnd {
+ public:
+  StopsLinkAtEnd(std::unique_ptr<HostedDriver>& driver, ScriptedPeer& peer)
+      : driver_(driver), peer_(peer) {}
+  ~StopsLinkAtEnd() {
+    if (driver_)
+      driver_->Stop();
+    peer_.Down();
+  }
+
+ private:
+  std::unique_ptr<HostedDriver>& driver_;
+  ScriptedPeer& peer_;
+};
+
+// The driver hosted with the standard site and active, its client port served by `peer_`; the
+// worker is not started and the queue is empty.
+class CommandWorkerTest : public ::testing::Test {
+ protected:
+  void Host(bool logging = false, std::optional<LONG> lastMesId = std::nullopt,
+            LinkTiming timing = FastTiming()) {
+    spec_ = StandardSite(FreeTcpPort(), peer_.Port());
+    spec_.Logging = logging;
+    spec_.LastMesID = lastMesId;
+    site_ = CreateTestSite(folder_.Path() / "host.db", spec_);
+    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), timing);
+    driver_->RefreshRegistry();
+    driver_->Instance().CommandQueue().Clear();
+  }
+
+  std::size_t Events(LONG objectId, LONG code) const {
+    return driver_->Recorder().CountEvents(objectId, code);
+  }
+  bool CommandsReach(std::size_t count) {
+    return Eventually([&] { return peer_.Commands().size() >= count; });
+  }
+  // Waits until the queue has been worked off.
+  bool QueueDrained() {
+    return Eventually([&] { return driver_->Instance().CommandQueue().Entries().empty(); });
+  }
+  std::vector<std::string> SendRefused(int refusals);
+
+  TempFolder folder_;
+  ScriptedPeer peer_;
+  SiteSpec spec_;
+  TestSite site_;
+  std::unique_ptr<HostedDriver> driver_;
+};
+
+TEST_F(CommandWorkerTest, TheFirstAnswerBringsTheLinkUpAndResynchronises) {
+  peer_.SetResponder(SiteReply);
+  peer_.Up();
+  Host(/*logging=*/false, /*lastMesId=*/1400);
+  driver_->Start();
+  ASSERT_TRUE(CommandsReach(5));
+  EXPECT_EQ(peer_.Requests().front().Body, "Ping") << "an idle worker starts with the keep-alive";
+  EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"DeviceRegistry", "LastEventID", "States",
+                                                        "ZoneStates", "Events:1400:0"}))
+      << "the resynchronisation, then the events missed since the stored number";
+  ASSERT_TRUE(QueueDrained());
+  driver_->Stop();
+
+  EXPECT_EQ(Events(site_.DriverId, 1), 1u);
+  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), 4) << "the snapshot after the definitions";
+  EXPECT_EQ(driver_->State(site_.DeviceIds[1]), 1) << "reset to not guarded: its type has OnGuard";
+  EXPECT_EQ(driver_->State(site_.ZoneIds[1]), 34);
+  EXPECT_EQ(Events(site_.DeviceIds[0], 0x3804000D), 1u) << "the pulled event";
+  EXPECT_EQ(driver_->Instance().LastMesID(), 1400) << "a pulled list leaves the number alone";
+  EXPECT_EQ(StoredRuntimeInt(site_.Database, site_.DriverId, "LastMesID"), 1400);
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Logs" / "UnBufferize.xml"))
+      << "kept whatever logging says";
+}
+
+TEST_F(CommandWorkerTest, ThreeFailuresReportTheLossOnceAndTheReturnResynchronises) {
+  Host();  // the peer is not listening
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 1; }));
+  for (LONG id : site_.DeviceIds)
+    EXPECT_EQ(driver_->State(id), 2) << "device " << id;
+  for (LONG id : site_.ZoneIds)
+    EXPECT_EQ(driver_->State(id), 2) << "zone " << id;
+  // Many more failed attempts (the retry pause is 20 ms here) report nothing more.
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(Events(site_.DriverId, 2), 1u);
+  EXPECT_EQ(Events(site_.DriverId, 1), 0u);
+
+  peer_.SetResponder(SiteReply);
+  peer_.Up();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(CommandsReach(3));
+  EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"DeviceRegistry", "States", "ZoneStates"}))
+      << "no stored event number: no LastEventID";
+  ASSERT_TRUE(Eventually([&] { return driver_->State(site_.DeviceIds[0]) == 4; }));
+
+  // A second loss is reported again, once.
+  peer_.Down();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 2; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(Events(site_.DriverId, 2), 2u);
+}
+
+// Sends "Zone:Guard:Set:7" to a peer that refuses it with status 500 `refusals` times before it
+// answers; the bodies the peer received, keep-alives included.
+std::vector<std::string> CommandWorkerTest::SendRefused(int refusals) {
+  std::atomic<int> left{refusals};
+  const StopsLinkAtEnd stop(driver_, peer_);
+  peer_.SetResponder([&](const std::string& command) {
+    if (command != "Ping" && left-- > 0)
+      return PeerReply{500, "busy"};
+    return StandardReply(command);
+  });
+  peer_.Up();
+  Host();
+  driver_->Execute(site_.ZoneIds[0], 4);
+  driver_->Start();
+  EXPECT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
+  EXPECT_TRUE(QueueDrained());
+  std::vector<std::string> sent;
+  for (const PeerRequest& request : peer_.Requests())
+    sent.push_back(request.Body);
+  return sent;
+}
+
+TEST_F(CommandWorkerTest, ThreeErrorStatusesInARowLoseTheLinkAndTheCommandIsRetried) {
+  const std::vector<std::string> sent = SendRefused(3);
+  ASSERT_GE(sent.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4),
+            std::vector<std::string>(4, "Zone:Guard:Set:7"))
+      << "the same command until it is answered, never dropped";
+  EXPECT_EQ(Events(site_.DriverId, 2), 1u);
+}
+
+TEST_F(CommandWorkerTest, TwoFailedAttemptsDoNotLoseTheLink) {
+  const std::vector<std::string> sent = SendRefused(2);
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
+            std::vector<std::string>(3, "Zone:Guard:Set:7"));
+  EXPECT_EQ(Events(site_.DriverId, 2), 0u);
+}
+
+TEST_F(CommandWorkerTest, CommandsQueuedWhileThePeerIsDownGoOutInOrderAfterwards) {
+  peer_.Up();
+  Host();
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(CommandsReach(3));  // DeviceRegistry, States, ZoneStates
+  ASSERT_TRUE(QueueDrained());
+  peer_.Down();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 1; }));
+
+  const std::size_t before = peer_.Commands().size();
+  driver_->Execute(site_.ZoneIds[0], 4);           // Zone:Guard:Set:7
+  driver_->Execute(site_.ZoneIds[1], 5);           // Zone:Guard:Unset:12
+  driver_->Execute(site_.DeviceIds[2], 3, "net");  // ResetAlarm
+  peer_.Up();
+  ASSERT_TRUE(CommandsReach(before + 6));
+  const std::vector<std::string> all = peer_.Commands();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.begin() + before + 6),
+            (std::vector<std::string>{"Zone:Guard:Set:7", "Zone:Guard:Unset:12", "ResetAlarm",
+                                      "DeviceRegistry", "States", "ZoneStates"}))
+      << "the waiting commands in queue order, then the resynchronisation queued at link-up";
+  EXPECT_EQ(Events(site_.DriverId, 1), 2u);
+}
+
+TEST_F(CommandWorkerTest, ZoneArmSendsExactlyTheCommandAndJudgesTheReply) {
+  struct Case {
+    const char* description;
+    std::string reply;
+    std::optional<LONG> event;  // posted for the zone
+  };
+  const Case cases[] = {
+      {"ok posts nothing", "ok", std::nullopt},
+      {"a fire zone cannot be armed: event 7", "is not guard zone", 7},
+      {"a reply ending in send posts nothing", "will send", std::nullopt},
+      {"any other reply: event 5", "error", 5},
+      {"a success without body bytes is the reply CmdID: event 5", "", 5},
+  };
+  peer_.Up();
+  Host();
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(QueueDrained());
+  const LONG zone12 = site_.ZoneIds[1];
+  const StopsLinkAtEnd stop(driver_, peer_);
+  for (const Case& c : cases) {
+    peer_.SetResponder([&](const std::string& command) {
+      return command.starts_with("Zone:") ? PeerReply{200, c.reply} : StandardReply(command);
+    });
+    const std::size_t sevens = Events(zone12, 7);
+    const std::size_t fives = Events(zone12, 5);
+    const std::size_t requests = peer_.RequestCount();
+    driver_->Execute(zone12, 4);
+    ASSERT_TRUE(QueueDrained()) << c.description;
+    const std::vector<PeerRequest> sent = peer_.Requests();
+    const auto arm = std::find_if(sent.begin() + requests, sent.end(),
+                                  [](const PeerRequest& r) { return r.Body != "Ping"; });
+    ASSERT_NE(arm, sent.end()) << c.description;
+    EXPECT_EQ(arm->Body, "Zone:Guard:Set:12") << "exactly these characters, no line end";
+    EXPECT_EQ(arm->Method, "POST");
+    EXPECT_EQ(arm->Path, "/");
+    EXPECT_EQ(arm->Accept, "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(Events(zone12, 7), sevens + (c.event == 7 ? 1 : 0)) << c.description;
+    EXPECT_EQ(Events(zone12, 5), fives + (c.event == 5 ? 1 : 0)) << c.description;
+  }
+}
+
+TEST_F(CommandWorkerTest, APeerThatAnswersWithoutBodyBytesRefusesEveryKeepAlive) {
+  peer_.SetResponder([](const std::string&) { return PeerReply{200, ""}; });
+  peer_.Up();
+  Host();
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 5) >= 2; }))
+      << "each \"Ping\" answered \"CmdID\" posts event 5 on the driver node";
+  EXPECT_EQ(Events(site_.DriverId, 1), 1u) << "but the link is up";
+}
+
+TEST_F(CommandWorkerTest, APongToAnotherCommandIsNeitherHandledNorLoggedButRemoved) {
+  peer_.SetResponder([](const std::string& command) {
+    return command == "DeviceRegistry" ? PeerReply{200, kDeviceRegistry} : PeerReply{200, "Pong"};
+  });
+  peer_.Up();
+  Host(/*logging=*/true);
+  driver_->Start();
+  ASSERT_TRUE(CommandsReach(3));
+  ASSERT_TRUE(QueueDrained());
+  driver_->Stop();
+  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), 0) << "\"Pong\" to \"States\" is no snapshot";
+  const std::string log = ReadFileBytes(folder_.Path() / "Logs" / "Commands.xml");
+  EXPECT_NE(log.find("< States\r\n< ZoneStates\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Pong"), std::string::npos) << log;
+}
+
+TEST_F(CommandWorkerTest, TheExchangeLogHoldsCommandsAndCutRepliesButNoKeepAlive) {
+  std::string longReply;
+  for (int i = 0; i < 30; ++i)
+    longReply += "line\n<a/>";  // 300 characters with line feeds
+  const StopsLinkAtEnd stop(driver_, peer_);
+  peer_.SetResponder([&](const std::string& command) {
+    return command == "ResetFire" ? PeerReply{200, longReply} : StandardReply(command);
+  });
+  peer_.Up();
+  Host(/*logging=*/true);
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(QueueDrained());
+  driver_->Execute(site_.ZoneIds[1], 4);
+  driver_->Execute(site_.DeviceIds[0], 2, "net");
+  ASSERT_TRUE(QueueDrained());
+  std::this_thread::sleep_for(150ms);  // a few idle keep-alives
+  driver_->Stop();
+
+  std::string cut = longReply.substr(0, 120) + "...";
+  std::replace(cut.begin(), cut.end(), '\n', ' ');
+  const std::string log = ReadFileBytes(folder_.Path() / "Logs" / "Commands.xml");
+  EXPECT_NE(log.find("< Zone:Guard:Set:12\r\n> ok\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("< ResetFire\r\n> " + cut + "\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Ping"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Pong"), std::string::npos) << log;
+}
+
+TEST_F(CommandWorkerTest, StopAbortsAPendingExchangeAndTheCommandWaitsForTheNextWorker) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> answered{false};
+  const StopsLinkAtEnd stop(driver_, peer_);
+  peer_.SetResponder([&, released](const std::string& command) {
+    if (command == "States" && !answered) {
+      released.wait_for(30s);
+      answered = true;
+    }
+    return StandardReply(command);
+  });
+  peer_.Up();
+  Host();
+  driver_->Execute(site_.DriverId, 99);  // States, ZoneStates
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return peer_.Commands().size() == 1; }));
+  driver_->Stop();
+  EXPECT_FALSE(answered) << "Stop returned while the peer still held its reply";
+  EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "States")
+      << "the command stays queued";
+  release.set_value();
+  ASSERT_TRUE(Eventually([&] { return answered.load(); }));
+
+  driver_->Start();
+  ASSERT_TRUE(CommandsReach(2));
+  EXPECT_EQ(peer_.Commands()[1], "States") << "the next worker takes it up";
+}
+
+TEST_F(CommandWorkerTest, AnExchangeLogThatCannotBeOpenedFailsStart) {
+  peer_.Up();
+  Host(/*logging=*/true);
+  const auto logs = folder_.Path() / "Logs";
+  std::filesystem::remove_all(logs);
+  std::ofstream(logs) << "a file where the folder should be";
+  EXPECT_TRUE(FAILED(driver_->Instance().Start()));
+}
+
+}  // namespace
+}  // namespace pyravex
