@@ -38,6 +38,13 @@ void FireSecPeer::Stop() {
   pushes_.Stop();
 }
 
+ModelChanges FireSecPeer::Perform(const StepAction& action) {
+  ModelChanges changes = model_.Apply(action);
+  log_.Write(Describe(action));
+  pushes_.Publish(changes);
+  return changes;
+}
+
 bool FireSecPeer::WaitPlayed(std::chrono::milliseconds timeout) {
   return player_ && player_->WaitFinished(timeout);
 }

@@ -50,6 +50,10 @@ class FireSecPeer {
   // Idempotent.
   void Stop();
 
+  // Makes one step happen on the site now and pushes what it changed, as a scenario line would.
+  // Any thread. Throws std::invalid_argument, changing nothing, for a step the site cannot take.
+  ModelChanges Perform(const StepAction& action);
+
   // The bound command port; 0 when not listening.
   int CommandPort() const { return server_.Port(); }
   PeerModel& Model() { return model_; }

@@ -75,6 +75,19 @@ TEST(PeerPush, EveryDocumentKindReachesTheDriverInOrder) {
   EXPECT_EQ(pushed[4].Root().attribute("Status").value(), std::string("Опрос приборов"));
 }
 
+TEST(PeerPush, AStepPerformedFromOutsideIsPushedLikeAScenarioLine) {
+  RunningPeer simulator;
+  simulator.Peer().Perform(peer::GuardStep{3, true});
+  EXPECT_THROW(simulator.Peer().Perform(peer::GuardStep{1, true}), std::invalid_argument);
+  simulator.Peer().Perform(peer::StatusStep{"done"});
+  const std::vector<Received> pushed = simulator.Receiver().WaitFor(4);
+  ASSERT_EQ(pushed.size(), 4u);
+  EXPECT_EQ(pushed[0].RootName(), "States");
+  EXPECT_EQ(pushed[1].RootName(), "ZoneStates");
+  EXPECT_EQ(pushed[2].RootName(), "Events");
+  EXPECT_EQ(pushed[3].RootName(), "Notification");
+}
+
 TEST(PeerPush, DocumentsAreEncodedAsTheyDeclare) {
   struct EncodingCase {
     const char* description;
