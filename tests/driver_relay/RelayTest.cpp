@@ -1,0 +1,135 @@
+// The driver's network relay hosted by the real host core: which commands become network texts,
+// for which station, and what reaches the device classes of the driver type.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "common/com/Runtime.h"
+#include "driver/core/TRubezhR3Net.h"
+#include "driver/framework/TDriverClass.h"
+#include "tests/host/HostFixture.h"
+
+namespace {
+
+// The device class the host delivers network texts to: records them.
+class ListeningClass : public pyravex::TDriverClass {
+ public:
+  HRESULT STDMETHODCALLTYPE ReceiveNetString(BSTR text, LONG id) override {
+    std::lock_guard lock(mutex_);
+    texts_.push_back(com::BstrToUtf8(text) + "/" + std::to_string(id));
+    return S_OK;
+  }
+  std::vector<std::string> Texts() {
+    std::lock_guard lock(mutex_);
+    return texts_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
+
+struct RelayCase {
+  const char* description;
+  LONG code;
+  LONG flag;
+  LONG arg5;
+  bool onExistingZone;  // the object is a zone of the site; else an id the tree does not know
+  const char* sent;     // "<text>" with "#" for the object id; empty: nothing sent
+};
+
+class Relay : public HostFixture, public testing::WithParamInterface<RelayCase> {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    zone_ = CreateChild(Node(kDriverId).Get(), 13, 7);
+    deviceClass_ = com::MakeCom<ListeningClass>();
+    deviceClass_->SetClassNumber(268);
+    ASSERT_OK(deviceClass_->SetCore(core_->Identity()));
+    core_->AttachDeviceClass(268, deviceClass_);
+    relay_ = com::MakeCom<pyravex::TRubezhR3Net>();
+    ASSERT_OK(relay_->InitInstance(kDriverId, 0, deviceClass_->Identity()));
+  }
+  void TearDown() override {
+    relay_.Reset();
+    deviceClass_->Clear();
+    deviceClass_.Reset();
+    zone_.Reset();
+    HostFixture::TearDown();
+  }
+
+  std::vector<std::string> Delivered() {
+    EXPECT_TRUE(core_->WaitForHostThread(std::chrono::seconds(10)));
+    return deviceClass_->Texts();
+  }
+
+  com::ScopedCoInitialize com_{COINIT_MULTITHREADED};
+  com::ComPtr<IBSubDevice> zone_;
+  com::ComPtr<ListeningClass> deviceClass_;
+  com::ComPtr<pyravex::TRubezhR3Net> relay_;
+};
+
+TEST_P(Relay, TurnsCommandsIntoNetworkTextsForTheInstances) {
+  const RelayCase& param = GetParam();
+  const LONG objectId = param.onExistingZone ? Id(zone_.Get()) : 57;
+  VARIANT_BOOL handled = VARIANT_TRUE;
+  ASSERT_OK(
+      relay_->ExecuteCommand(objectId, param.flag, param.code, 0, param.arg5, nullptr, &handled));
+  EXPECT_EQ(handled, VARIANT_FALSE) << param.description;
+
+  std::vector<std::string> expected;
+  if (*param.sent) {
+    std::string text = param.sent;
+    text.replace(text.find('#'), 1, std::to_string(objectId));
+    expected.push_back(text + "/3");
+  }
+  EXPECT_EQ(Delivered(), expected) << param.description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Relay,
+    testing::Values(RelayCase{"reset fire, without looking the node up", 2, 0, 0, false, "2#"},
+                    RelayCase{"reset alarm", 3, 0, 0, true, "3#"},
+                    RelayCase{"state refresh", 1, 0, 0, false, "1#"},
+                    RelayCase{"arm a zone", 4, 0, 0, true, "4#"},
+                    RelayCase{"disarm a zone", 5, 0, 0, true, "5#"},
+                    RelayCase{"arm with arg5 set", 4, 0, 1, true, ""},
+                    RelayCase{"arm a node the tree does not know", 4, 0, 0, false, ""},
+                    RelayCase{"states travel as the refresh the instance understands", 99, 0, 0,
+                              true, "1#"},
+                    RelayCase{"states for a node the tree does not know", 99, 0, 0, false, ""},
+                    RelayCase{"registry request exists only on the instance", 10, 0, 0, true, ""},
+                    RelayCase{"event request exists only on the instance", 12, 0, 0, true, ""},
+                    RelayCase{"configuration with flag 1 opens nothing", 0, 1, 0, true, ""}));
+
+using RelayConfiguration = HostFixture;
+
+TEST_F(RelayConfiguration, FailureToOpenTheWindowPostsEvent21ForObjectZero) {
+  // An empty registration store of the test's own: no configurator can be created.
+  ::setenv("VELANTIS_REGISTRY", (folder_ / "registry.ini").c_str(), 1);
+  com::ScopedCoInitialize com(COINIT_MULTITHREADED);
+  auto deviceClass = com::MakeCom<pyravex::TDriverClass>();
+  ASSERT_OK(deviceClass->SetCore(core_->Identity()));
+  auto relay = com::MakeCom<pyravex::TRubezhR3Net>();
+  ASSERT_OK(relay->InitInstance(kDriverId, 0, deviceClass->Identity()));
+
+  std::vector<LONG> codes;
+  std::mutex mutex;
+  auto subscription = core_->Subscribe([&](const host::core::HostChange& change) {
+    if (const auto* entry = std::get_if<host::storage::JournalEntry>(&change)) {
+      std::lock_guard lock(mutex);
+      codes.push_back(entry->code);
+      EXPECT_EQ(entry->objectId, 0);
+    }
+  });
+  VARIANT_BOOL handled = VARIANT_TRUE;
+  ASSERT_OK(relay->ExecuteCommand(kDriverId, 0, 0, 0, 0, nullptr, &handled));
+  EXPECT_EQ(handled, VARIANT_FALSE);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(codes, std::vector<LONG>{21});
+  deviceClass->Clear();
+  ::unsetenv("VELANTIS_REGISTRY");
+}
+
+}  // namespace
