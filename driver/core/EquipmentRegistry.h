@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "driver/core/TDevItem.h"
+#include "driver/core/TextIndex.h"
 
 namespace pyravex {
 
@@ -15,15 +17,14 @@ namespace pyravex {
 // Immutable once built: the instance builds a new registry on every reload and swaps it in whole,
 // so readers on notification threads and the worker keep a consistent registry for as long as
 // they hold it. Look-ups answer the first entry in list order that matches (exact, case-sensitive
-// text), through hash indices built at construction, so they cost the same for ten devices or ten
+// text), through indices built at construction, so they cost the same for ten devices or ten
 // thousand.
 class EquipmentRegistry {
  public:
+  static constexpr std::size_t npos = TextIndex::npos;
+
   EquipmentRegistry() = default;
   EquipmentRegistry(std::vector<TDevItem> deviceItems, std::vector<TDevItem> zoneItems);
-  // The indices point into the lists.
-  EquipmentRegistry(const EquipmentRegistry&) = delete;
-  EquipmentRegistry& operator=(const EquipmentRegistry&) = delete;
 
   std::span<const TDevItem> DeviceItems() const { return deviceItems_; }
   std::span<const TDevItem> ZoneItems() const { return zoneItems_; }
@@ -35,19 +36,31 @@ class EquipmentRegistry {
   // The first zone whose `ShortAddress` (its number) is `text`; nullptr when none.
   const TDevItem* FindZone(std::string_view text) const;
 
- private:
-  // Key text (a view into an item of the lists above) -> the first item carrying it.
-  using Index = std::unordered_map<std::string_view, const TDevItem*>;
+  // For loops over many devices (a snapshot): devices by position in DeviceItems(), with their
+  // node id and type kept in a compact table beside the list.
+  std::size_t FindDeviceIndexByShortAddress(const char* shortAddress) const {
+    return devicesByShortAddress_.Find(shortAddress);
+  }
+  LONG DeviceObjectId(std::size_t index) const { return deviceKeys_[index].ObjectId; }
+  // The distinct equipment types of the devices, in order of first appearance, and the position
+  // in that list of a device's type: a caller that needs something per type looks each type up
+  // once.
+  std::span<const std::string> DeviceTypes() const { return deviceTypes_; }
+  std::size_t DeviceTypeIndex(std::size_t index) const { return deviceKeys_[index].TypeIndex; }
 
-  template <class Key>
-  static Index FirstMatchIndex(const std::vector<TDevItem>& items, Key key);
-  static const TDevItem* Find(const Index& index, std::string_view key);
+ private:
+  struct DeviceKey {
+    LONG ObjectId;
+    std::uint32_t TypeIndex;
+  };
 
   std::vector<TDevItem> deviceItems_;
   std::vector<TDevItem> zoneItems_;
-  Index devicesByUid_;
-  Index devicesByShortAddress_;
-  Index zonesByShortAddress_;
+  TextIndex devicesByUid_;
+  TextIndex devicesByShortAddress_;
+  TextIndex zonesByShortAddress_;
+  std::vector<std::string> deviceTypes_;
+  std::vector<DeviceKey> deviceKeys_;  // per device
 };
 
 }  // namespace pyravex

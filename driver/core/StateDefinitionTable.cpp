@@ -1,5 +1,7 @@
 #include "driver/core/StateDefinitionTable.h"
 
+#include <algorithm>
+
 #include "driver/core/HostStates.h"
 
 namespace pyravex {
@@ -12,15 +14,47 @@ constexpr std::string_view kOnGuard = "OnGuard";
 StateDefinitionTable::StateDefinitionTable(std::vector<TDevStateItem> items)
     : items_(std::move(items)) {
   for (const TDevStateItem& item : items_) {
-    TypeIndex& type = types_[item.TypeGuid];
-    // emplace keeps an earlier definition of the same id or code: the first one answers.
-    type.ById.emplace(item.StateId, &item);
-    type.ByCode.emplace(item.Code, &item);
-    type.HasOnGuard = type.HasOnGuard || item.Code == kOnGuard;
+    TypeDefinitions& type = types_[item.TypeGuid];
+    type.byId_.push_back({item.StateId, item.HostState, item.AffectChildren});
+    // emplace keeps an earlier definition of the same code: the first one answers.
+    type.byCode_.emplace(item.Code, &item);
+    type.hasOnGuard_ = type.hasOnGuard_ || item.Code == kOnGuard;
+  }
+  for (auto& [guid, type] : types_) {
+    // Stable: of several definitions with one id, the first in list order stays first, and
+    // unique keeps it.
+    auto& byId = type.byId_;
+    std::stable_sort(byId.begin(), byId.end(),
+                     [](const TypeDefinitions::IdEntry& a, const TypeDefinitions::IdEntry& b) {
+                       return a.StateId < b.StateId;
+                     });
+    byId.erase(
+        std::unique(byId.begin(), byId.end(),
+                    [](const TypeDefinitions::IdEntry& a, const TypeDefinitions::IdEntry& b) {
+                      return a.StateId == b.StateId;
+                    }),
+        byId.end());
+    byId.shrink_to_fit();
   }
 }
 
-const StateDefinitionTable::TypeIndex* StateDefinitionTable::FindType(
+LONG StateDefinitionTable::TypeDefinitions::FindStateById(LONG stateId,
+                                                          bool& affectChildren) const {
+  const auto found =
+      std::lower_bound(byId_.begin(), byId_.end(), stateId,
+                       [](const IdEntry& entry, LONG id) { return entry.StateId < id; });
+  if (found == byId_.end() || found->StateId != stateId)
+    return host_state::kGuarded;
+  affectChildren = found->AffectChildren;
+  return found->HostState;
+}
+
+const TDevStateItem* StateDefinitionTable::TypeDefinitions::FindCode(std::string_view code) const {
+  const auto found = byCode_.find(code);
+  return found != byCode_.end() ? found->second : nullptr;
+}
+
+const StateDefinitionTable::TypeDefinitions* StateDefinitionTable::FindType(
     std::string_view typeGuid) const {
   const auto found = types_.find(typeGuid);
   return found != types_.end() ? &found->second : nullptr;
@@ -28,18 +62,13 @@ const StateDefinitionTable::TypeIndex* StateDefinitionTable::FindType(
 
 LONG StateDefinitionTable::FindStateById(std::string_view typeGuid, LONG stateId,
                                          bool& affectChildren) const {
-  if (const TypeIndex* type = FindType(typeGuid)) {
-    if (const auto found = type->ById.find(stateId); found != type->ById.end()) {
-      affectChildren = found->second->AffectChildren;
-      return found->second->HostState;
-    }
-  }
-  return host_state::kGuarded;
+  const TypeDefinitions* type = FindType(typeGuid);
+  return type ? type->FindStateById(stateId, affectChildren) : host_state::kGuarded;
 }
 
 bool StateDefinitionTable::HasOnGuardState(std::string_view typeGuid) const {
-  const TypeIndex* type = FindType(typeGuid);
-  return type != nullptr && type->HasOnGuard;
+  const TypeDefinitions* type = FindType(typeGuid);
+  return type != nullptr && type->HasOnGuardState();
 }
 
 LONG StateDefinitionTable::MapDeviceState(std::string_view typeGuid, std::string_view code,
@@ -48,13 +77,12 @@ LONG StateDefinitionTable::MapDeviceState(std::string_view typeGuid, std::string
     return added ? host_state::kGuarded : host_state::kNotGuarded;
   if (!added)
     return host_state::kGuarded;
-  if (const TypeIndex* type = FindType(typeGuid)) {
-    if (const auto found = type->ByCode.find(code); found != type->ByCode.end()) {
-      affectChildren = found->second->AffectChildren;
-      return found->second->HostState;
-    }
-  }
-  return host_state::kNone;
+  const TypeDefinitions* type = FindType(typeGuid);
+  const TDevStateItem* definition = type ? type->FindCode(code) : nullptr;
+  if (!definition)
+    return host_state::kNone;
+  affectChildren = definition->AffectChildren;
+  return definition->HostState;
 }
 
 }  // namespace pyravex

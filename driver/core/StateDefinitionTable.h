@@ -13,10 +13,36 @@ namespace pyravex {
 // "DeviceRegistry" reply declared them, with the look-ups that map device states to host states.
 //
 // Immutable once built, like the equipment registry: a new reply builds a new table that the
-// instance swaps in whole. Look-ups answer the first definition in list order that matches, through
-// per-type indices, so their cost does not grow with the number of types or states.
+// instance swaps in whole. Look-ups answer the first definition in list order that matches,
+// through per-type indices, so their cost does not grow with the number of types or states. A
+// caller with many look-ups for one type (a snapshot) finds the type once and asks it.
 class StateDefinitionTable {
  public:
+  // The definitions of one equipment type. Views and pointers refer into the table's list.
+  class TypeDefinitions {
+   public:
+    // The host state of the type's first definition with `stateId`, whose `AffectChildren` is
+    // stored into `affectChildren`; 34 without a match, `affectChildren` then unchanged.
+    LONG FindStateById(LONG stateId, bool& affectChildren) const;
+    // The first definition with `code`; nullptr when none.
+    const TDevStateItem* FindCode(std::string_view code) const;
+    bool HasOnGuardState() const { return hasOnGuard_; }
+
+   private:
+    friend class StateDefinitionTable;
+
+    // What the first definition of a state id says, sorted by id: a few dozen entries per type,
+    // searched faster than a hash table, and kept inline so a look-up reads nothing else.
+    struct IdEntry {
+      LONG StateId;
+      LONG HostState;
+      bool AffectChildren;
+    };
+    std::vector<IdEntry> byId_;
+    std::unordered_map<std::string_view, const TDevStateItem*> byCode_;
+    bool hasOnGuard_ = false;
+  };
+
   StateDefinitionTable() = default;
   explicit StateDefinitionTable(std::vector<TDevStateItem> items);
   // The indices point into the list.
@@ -25,6 +51,9 @@ class StateDefinitionTable {
 
   std::span<const TDevStateItem> Items() const { return items_; }
   bool IsEmpty() const { return items_.empty(); }
+
+  // The definitions of `typeGuid` (compared exactly, as sent); nullptr when it has none.
+  const TypeDefinitions* FindType(std::string_view typeGuid) const;
 
   // The host state of the first definition of `typeGuid` with `stateId`, whose `AffectChildren`
   // is stored into `affectChildren`; 34 without a match, `affectChildren` then unchanged.
@@ -41,17 +70,8 @@ class StateDefinitionTable {
                       bool added) const;
 
  private:
-  // The definitions of one equipment type; views and pointers refer into `items_`.
-  struct TypeIndex {
-    std::unordered_map<LONG, const TDevStateItem*> ById;
-    std::unordered_map<std::string_view, const TDevStateItem*> ByCode;
-    bool HasOnGuard = false;
-  };
-
-  const TypeIndex* FindType(std::string_view typeGuid) const;
-
   std::vector<TDevStateItem> items_;
-  std::unordered_map<std::string_view, TypeIndex> types_;
+  std::unordered_map<std::string_view, TypeDefinitions> types_;
 };
 
 }  // namespace pyravex

@@ -1,6 +1,7 @@
 #include "driver/core/StateSnapshots.h"
 
 #include <string>
+#include <vector>
 
 #include "driver/core/Decimal.h"
 #include "driver/core/DriverErrors.h"
@@ -10,8 +11,39 @@
 namespace pyravex {
 namespace {
 
+// Element and attribute names compared inline (up to the terminator): a snapshot of ten thousand
+// devices makes some fifty thousand such comparisons.
+template <std::size_t N>
+bool NameIs(const char* name, const char (&expected)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (name[i] != expected[i])
+      return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+pugi::xml_attribute FindAttribute(const pugi::xml_node& node, const char (&name)[N]) {
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    if (NameIs(attribute.name(), name))
+      return attribute;
+  }
+  return {};
+}
+
+// Calls `visit` for each child element of `node` named `name`, in order. Replies are parsed
+// without processing instructions, so the only named nodes below the root are elements.
+template <std::size_t N, class Visit>
+void ForEachChild(const pugi::xml_node& node, const char (&name)[N], Visit visit) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (NameIs(child.name(), name))
+      visit(child);
+  }
+}
+
 LONG SnapshotStateId(const pugi::xml_attribute& id) {
-  const auto stateId = ParseDecimal(id.value());
+  const std::optional<std::int32_t> stateId = ParseDecimal(id.value());
   if (!stateId)
     throw NumberFormatError("'" + std::string(id.value()) + "' is not a valid state id");
   return *stateId;
@@ -31,32 +63,41 @@ void ApplyStatesSnapshot(std::string_view reply, const EquipmentRegistry& regist
   if (!root)
     return;
 
-  for (const TDevItem& device : registry.DeviceItems()) {
-    writer.SetObjectState(device.ObjectId,
-                          definitions.HasOnGuardState(device.TypeGuid) ? host_state::kNotGuarded
-                                                                       : host_state::kGuarded,
-                          false);
+  // Each device type is looked up once; devices then reach their definitions by position.
+  std::vector<const StateDefinitionTable::TypeDefinitions*> typeDefinitions;
+  typeDefinitions.reserve(registry.DeviceTypes().size());
+  for (const std::string& type : registry.DeviceTypes())
+    typeDefinitions.push_back(definitions.FindType(type));
+
+  for (std::size_t device = 0; device < registry.DeviceItems().size(); ++device) {
+    const auto* type = typeDefinitions[registry.DeviceTypeIndex(device)];
+    writer.SetObjectState(
+        registry.DeviceObjectId(device),
+        type && type->HasOnGuardState() ? host_state::kNotGuarded : host_state::kGuarded, false);
   }
 
-  for (const pugi::xml_node& entry : root.children()) {
+  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
     if (entry.type() != pugi::node_element)
       continue;
-    const pugi::xml_attribute name = entry.attribute("name");
+    const pugi::xml_attribute name = FindAttribute(entry, "name");
     if (!name)
       return;
-    const TDevItem* device = registry.FindDeviceByShortAddress(name.value());
-    if (!device)
+    const std::size_t device = registry.FindDeviceIndexByShortAddress(name.value());
+    if (device == EquipmentRegistry::npos)
       continue;
+    const LONG objectId = registry.DeviceObjectId(device);
+    const auto* type = typeDefinitions[registry.DeviceTypeIndex(device)];
     bool affectChildren = false;
-    for (const pugi::xml_node& state : entry.children("state")) {
-      const pugi::xml_attribute id = state.attribute("id");
+    ForEachChild(entry, "state", [&](const pugi::xml_node& state) {
+      const pugi::xml_attribute id = FindAttribute(state, "id");
       if (!id)
-        continue;
+        return;
+      const LONG stateId = SnapshotStateId(id);
       const LONG hostState =
-          definitions.FindStateById(device->TypeGuid, SnapshotStateId(id), affectChildren);
+          type ? type->FindStateById(stateId, affectChildren) : host_state::kGuarded;
       if (hostState >= 0)
-        writer.SetObjectState(device->ObjectId, hostState, affectChildren);
-    }
+        writer.SetObjectState(objectId, hostState, affectChildren);
+    });
   }
 }
 
@@ -72,23 +113,23 @@ void ApplyZoneStatesSnapshot(std::string_view reply, const EquipmentRegistry& re
   if (!root)
     return;
 
-  for (const pugi::xml_node& entry : root.children()) {
+  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
     if (entry.type() != pugi::node_element)
       continue;
-    const pugi::xml_attribute id = entry.attribute("id");
+    const pugi::xml_attribute id = FindAttribute(entry, "id");
     if (!id)
       return;
     const TDevItem* zone = registry.FindZone(id.value());
     if (!zone)
       continue;
-    for (const pugi::xml_node& stateClass : entry.children("stateClass")) {
-      const pugi::xml_attribute code = stateClass.attribute("stateCode");
+    ForEachChild(entry, "stateClass", [&](const pugi::xml_node& stateClass) {
+      const pugi::xml_attribute code = FindAttribute(stateClass, "stateCode");
       if (!code)
-        continue;
+        return;
       const LONG hostState = StateClassToHostState(code.value());
       if (hostState >= 0)
         writer.SetObjectState(zone->ObjectId, hostState, false);
-    }
+    });
   }
 }
 

@@ -51,8 +51,14 @@ TEST(ParseDecimalTest, AcceptsSignedDecimalThirtyTwoBitOnly) {
       {"0x1F", std::nullopt},
       {"x", std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ParseDecimal(c.Text), c.Value) << '"' << c.Text << '"';
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseDecimal(std::string_view(c.Text)), c.Value) << '"' << c.Text << '"';
+    EXPECT_EQ(ParseDecimal(c.Text), c.Value) << '"' << c.Text << '"' << " (zero-terminated)";
+  }
+  // A text that goes on after a zero is not a number.
+  const std::string withZero = std::string("12") + '\0' + "3";
+  EXPECT_EQ(ParseDecimal(std::string_view(withZero)), std::nullopt);
+  EXPECT_EQ(ParseDecimal("99999999999999999999"), std::nullopt);
 }
 
 TEST(AutomationDateTest, DaysSinceTheEndOf1899WithTheTimeAsFraction) {
