@@ -22,5 +22,9 @@ void AddSetParamCommand(CLI::App& app);
 void AddRegisterCommand(CLI::App& app);
 void AddUnregisterCommand(CLI::App& app);
 void AddLogCollectorCommand(CLI::App& app);
+void AddRunCommand(CLI::App& app);
+void AddCommandCommand(CLI::App& app);
+void AddSeedCommand(CLI::App& app);
+void AddSetStationCommand(CLI::App& app);
 
 }  // namespace host::cli

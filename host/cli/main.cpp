@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
   host::cli::AddRegisterCommand(app);
   host::cli::AddUnregisterCommand(app);
   host::cli::AddLogCollectorCommand(app);
+  host::cli::AddRunCommand(app);
+  host::cli::AddCommandCommand(app);
+  host::cli::AddSeedCommand(app);
+  host::cli::AddSetStationCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -132,6 +132,10 @@ void HostCore::AttachInstance(LONG driverId, com::ComPtr<IBCustomDeviceInst> ins
   drivers_->AttachInstance(driverId, std::move(instance));
 }
 
+void HostCore::SetStation(LONG nodeId, LONG station) {
+  tree_->Edit(nodeId, [station](storage::NodeConfig& node) { node.station = station; });
+}
+
 ChangeFeed::Subscription HostCore::Subscribe(ChangeFeed::Observer observer) {
   return changes_.Subscribe(std::move(observer));
 }

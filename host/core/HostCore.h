@@ -49,6 +49,11 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   // The device instance of a driver node, for the object registry.
   void AttachInstance(LONG driverId, com::ComPtr<IBCustomDeviceInst> instance);
 
+  // Sets a node's station number (IBSubDevice 17, the relay target of its commands): a
+  // configuration edit, stored by the next commit of its driver subtree like any other. The
+  // plug-ins have no setter for it; the host's own command line has. Throws UnknownNode.
+  void SetStation(LONG nodeId, LONG station);
+
   // Observes posted events, state changes and configuration notices (see ChangeFeed).
   [[nodiscard]] ChangeFeed::Subscription Subscribe(ChangeFeed::Observer observer);
 

@@ -1,0 +1,56 @@
+#include <iostream>
+#include <memory>
+
+#include "host/cli/Commands.h"
+#include "host/cli/HostCalls.h"
+#include "host/core/HostCore.h"
+#include "host/run/ControlSocket.h"
+
+namespace host::cli {
+
+namespace {
+
+struct SetStationOptions {
+  std::string database;
+  LONG node = 0;
+  LONG station = 0;
+};
+
+void RunSetStation(const SetStationOptions& options) {
+  if (run::IsHostRunning(options.database)) {
+    throw CommandError("a host is running on " + options.database +
+                       "; stop it before changing its tree");
+  }
+  core::HostCoreOptions coreOptions;
+  coreOptions.database = options.database;
+  const auto core = core::HostCore::Open(coreOptions);
+  com::ComPtr<IBDeviceTree> tree;
+  CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
+  com::ComPtr<IBSubDevice> node;
+  CheckCall(tree->GetNode(options.node, node.ReleaseAndGetAddressOf()), "IBDeviceTree.GetNode");
+  if (!node) {
+    throw CommandError("node " + std::to_string(options.node) + " does not exist in " +
+                       options.database);
+  }
+  core->SetStation(options.node, options.station);
+  CheckCall(tree->StoreSubtree(node.Get()), "IBDeviceTree.StoreSubtree");
+  core->Shutdown();
+  std::cout << "node " << options.node << ": station " << options.station << '\n';
+}
+
+}  // namespace
+
+void AddSetStationCommand(CLI::App& app) {
+  auto options = std::make_shared<SetStationOptions>();
+  auto* command = app.add_subcommand(
+      "set-station",
+      "Sets a node's station number (the relay target of its commands) and stores the node's "
+      "driver subtree. A host runs the driver nodes of its own station and relays commands for "
+      "nodes of other stations.");
+  command->add_option("--db", options->database, "the host database")->required();
+  command->add_option("--node", options->node, "the node's id")->required();
+  command->add_option("--station", options->station, "the station number")->required();
+  command->callback([options] { RunSetStation(*options); });
+}
+
+}  // namespace host::cli

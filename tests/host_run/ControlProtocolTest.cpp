@@ -1,0 +1,84 @@
+// The control socket's texts: what `velantis-host command` sends and what the host answers.
+
+#include <gtest/gtest.h>
+
+#include "host/run/ControlProtocol.h"
+
+namespace {
+
+using host::run::CommandReply;
+using host::run::OperatorCommand;
+
+struct RequestCase {
+  const char* description;
+  OperatorCommand command;
+};
+
+class RequestRoundTrip : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestRoundTrip, DecodesToWhatWasEncoded) {
+  const auto& command = GetParam().command;
+  EXPECT_EQ(host::run::DecodeRequest(host::run::EncodeRequest(command)), command)
+      << GetParam().description;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RequestRoundTrip,
+                         testing::Values(RequestCase{"arm a zone", {57, 4, 0, "", false}},
+                                         RequestCase{"reset through the relay",
+                                                     {12, 2, 0, "operator", true}},
+                                         RequestCase{"negative numbers", {-1, -99, -7, "", false}},
+                                         RequestCase{"origin with line ends and backslashes",
+                                                     {1, 99, 1, "a\\nb\nc\r\\", false}},
+                                         RequestCase{"origin with an equals sign and Cyrillic",
+                                                     {3, 5, 0, "пост=2", true}}));
+
+struct MalformedCase {
+  const char* description;
+  const char* text;
+};
+
+class MalformedRequest : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedRequest, IsRefused) {
+  EXPECT_FALSE(host::run::DecodeRequest(GetParam().text)) << GetParam().description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedRequest,
+    testing::Values(
+        MalformedCase{"empty", ""},
+        MalformedCase{"another verb", "status\nobject=1\ncode=4\nflag=0\nrelay=0\norigin=\n"},
+        MalformedCase{"a field missing", "command\nobject=1\ncode=4\nflag=0\norigin=\n"},
+        MalformedCase{"a field repeated",
+                      "command\nobject=1\nobject=2\ncode=4\nflag=0\nrelay=0\norigin=\n"},
+        MalformedCase{"an unknown field",
+                      "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin=\nextra=1\n"},
+        MalformedCase{"a number with text",
+                      "command\nobject=1x\ncode=4\nflag=0\nrelay=0\norigin=\n"},
+        MalformedCase{"a number too large",
+                      "command\nobject=99999999999\ncode=4\nflag=0\nrelay=0\norigin=\n"},
+        MalformedCase{"relay other than 0 or 1",
+                      "command\nobject=1\ncode=4\nflag=0\nrelay=2\norigin=\n"},
+        MalformedCase{"an unknown escape",
+                      "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin=\\t\n"},
+        MalformedCase{"a line without equals sign",
+                      "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin\n"},
+        MalformedCase{"no final line end", "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin="}));
+
+TEST(ControlReply, RoundTripsSuccessAndRefusal) {
+  const CommandReply handled{true, true, {}};
+  const CommandReply notHandled{true, false, {}};
+  const CommandReply refused{false, false, "object 5 does not exist\nat all"};
+  EXPECT_EQ(host::run::DecodeReply(host::run::EncodeReply(handled)), handled);
+  EXPECT_EQ(host::run::DecodeReply(host::run::EncodeReply(notHandled)), notHandled);
+  EXPECT_EQ(host::run::DecodeReply(host::run::EncodeReply(refused)), refused);
+}
+
+TEST(ControlReply, RefusesWhatIsNoReply) {
+  EXPECT_FALSE(host::run::DecodeReply(""));
+  EXPECT_FALSE(host::run::DecodeReply("ok\n"));
+  EXPECT_FALSE(host::run::DecodeReply("ok\nhandled=yes\n"));
+  EXPECT_FALSE(host::run::DecodeReply("error\nreason=x\n"));
+}
+
+}  // namespace
