@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -115,8 +116,16 @@ std::string SanitizedUtf8(std::string_view text) {
   return result;
 }
 
+// The length of the leading run of ASCII bytes, eight bytes at a time where it can.
 std::size_t AsciiPrefixLength(std::string_view text) {
   std::size_t length = 0;
+  while (length + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + length, sizeof word);
+    if (word & 0x8080808080808080ULL)
+      break;
+    length += 8;
+  }
   while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80)
     ++length;
   return length;
@@ -182,19 +191,39 @@ class Cp1251Table {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view bytes) {
+std::size_t Cp1251ToUtf8Size(std::string_view bytes) {
   const Cp1251Table& table = Cp1251Table::Instance();
-  std::string result;
-  result.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t size = 0;
   while (!bytes.empty()) {
     const std::size_t ascii = AsciiPrefixLength(bytes);
-    result.append(bytes.substr(0, ascii));
+    size += ascii;
     bytes.remove_prefix(ascii);
-    if (bytes.empty())
-      break;
-    result.append(table.ToUtf8(static_cast<unsigned char>(bytes[0])));
-    bytes.remove_prefix(1);
+    for (; !bytes.empty() && static_cast<unsigned char>(bytes[0]) >= 0x80; bytes.remove_prefix(1))
+      size += table.ToUtf8(static_cast<unsigned char>(bytes[0])).size();
   }
+  return size;
+}
+
+void Cp1251ToUtf8(std::string_view bytes, char* out) {
+  const Cp1251Table& table = Cp1251Table::Instance();
+  while (!bytes.empty()) {
+    const std::size_t ascii = AsciiPrefixLength(bytes);
+    std::memcpy(out, bytes.data(), ascii);
+    out += ascii;
+    bytes.remove_prefix(ascii);
+    for (; !bytes.empty() && static_cast<unsigned char>(bytes[0]) >= 0x80; bytes.remove_prefix(1)) {
+      const std::string_view utf8 = table.ToUtf8(static_cast<unsigned char>(bytes[0]));
+      std::memcpy(out, utf8.data(), utf8.size());
+      out += utf8.size();
+    }
+  }
+}
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+  // Sized exactly first: the documents are large and mostly ASCII, so two quick passes beat
+  // growing the result.
+  std::string result(Cp1251ToUtf8Size(bytes), '\0');
+  Cp1251ToUtf8(bytes, result.data());
   return result;
 }
 

@@ -22,6 +22,11 @@ enum class Unmappable {
 // back as 0x98, so every byte survives a round trip unchanged.
 std::string Cp1251ToUtf8(std::string_view bytes);
 
+// The same conversion into memory the caller provides: Cp1251ToUtf8Size(bytes) bytes at `out`.
+// For callers that must hand the text to a library in a buffer of its own allocation.
+std::size_t Cp1251ToUtf8Size(std::string_view bytes);
+void Cp1251ToUtf8(std::string_view bytes, char* out);
+
 // UTF-8 to windows-1251. Each character without a windows-1251 byte is replaced according to
 // `policy`; each byte that starts no valid UTF-8 sequence becomes one "?". Neighbouring characters
 // are never touched.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "common/text/Encoding.h"
@@ -69,13 +71,9 @@ LoadResult Failure(pugi::xml_document& document, std::string error) {
   return {std::move(error)};
 }
 
-// Parses UTF-8 that is known to be valid. pugixml accepts several top-level elements; a document
-// has exactly one, so more fail here as they do in every other XML reader.
-LoadResult ParseUtf8(pugi::xml_document& document, std::string_view text) {
-  if (text.starts_with(kUtf8Bom))
-    text.remove_prefix(kUtf8Bom.size());
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+// pugixml accepts several top-level elements; a document has exactly one, so more fail here as
+// they do in every other XML reader.
+LoadResult CheckParsed(pugi::xml_document& document, const pugi::xml_parse_result& parsed) {
   if (!parsed) {
     return Failure(document, std::string(parsed.description()) + " at offset " +
                                  std::to_string(parsed.offset));
@@ -89,6 +87,30 @@ LoadResult ParseUtf8(pugi::xml_document& document, std::string_view text) {
   return {};
 }
 
+// Parses UTF-8 that is known to be valid.
+LoadResult ParseUtf8(pugi::xml_document& document, std::string_view text) {
+  if (text.starts_with(kUtf8Bom))
+    text.remove_prefix(kUtf8Bom.size());
+  return CheckParsed(
+      document, document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8));
+}
+
+// The encoding of the equipment software's files, and of large ones: decoded straight into a buffer
+// that the document adopts, so the text is neither copied again nor checked again (windows-1251
+// always decodes to valid UTF-8).
+LoadResult ParseCp1251(pugi::xml_document& document, std::string_view bytes) {
+  if (bytes.empty())
+    return ParseUtf8(document, bytes);
+  const std::size_t size = text::Cp1251ToUtf8Size(bytes);
+  void* buffer = pugi::get_memory_allocation_function()(size);
+  if (!buffer)
+    throw std::bad_alloc();
+  text::Cp1251ToUtf8(bytes, static_cast<char*>(buffer));
+  // The document owns the buffer from here on, also when parsing fails.
+  return CheckParsed(
+      document, document.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8));
+}
+
 LoadResult ParseInEncoding(pugi::xml_document& document, std::string_view bytes,
                            std::string_view encoding) {
   if (encoding.empty() || text::IsUtf8Name(encoding)) {
@@ -96,9 +118,8 @@ LoadResult ParseInEncoding(pugi::xml_document& document, std::string_view bytes,
       return Failure(document, "invalid UTF-8");
     return ParseUtf8(document, bytes);
   }
-  // windows-1251 cannot fail to decode; handled apart to avoid the validity check of the result.
   if (text::IsCp1251Name(encoding))
-    return ParseUtf8(document, text::Cp1251ToUtf8(bytes));
+    return ParseCp1251(document, bytes);
   const std::optional<std::string> decoded = text::DecodeToUtf8(bytes, encoding);
   if (!decoded) {
     return Failure(document, "cannot decode the document as \"" + std::string(encoding) + "\"");
@@ -131,11 +152,19 @@ LoadResult LoadFile(pugi::xml_document& document, const std::filesystem::path& p
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return Failure(document, "cannot open " + path.string());
-  std::string bytes;
+  // A regular file is read in one piece into a buffer that is not cleared first; anything else
+  // (a pipe, a device) chunk by chunk.
   std::error_code sizeError;
-  const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError)
-    bytes.reserve(size);
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    file.read(buffer.get(), static_cast<std::streamsize>(size));
+    if (file.bad())
+      return Failure(document, "cannot read " + path.string());
+    return LoadBytes(document,
+                     std::string_view(buffer.get(), static_cast<std::size_t>(file.gcount())));
+  }
+  std::string bytes;
   std::array<char, 65536> chunk;
   while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0)
     bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));

@@ -13,7 +13,8 @@
 namespace xml {
 
 // The outcome of a load: success, or what was wrong. Errors are values here, not exceptions,
-// because a peer's or a user's bad document is an expected event.
+// because a peer's or a user's bad document is an expected event. Only running out of memory
+// throws (std::bad_alloc).
 struct LoadResult {
   std::string Error;  // empty on success
 

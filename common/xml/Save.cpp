@@ -23,8 +23,9 @@ class StringWriter : public pugi::xml_writer {
 
 }  // namespace
 
-std::string SaveText(const pugi::xml_node& node) {
+std::string SaveText(const pugi::xml_node& node, std::size_t sizeHint) {
   std::string text;
+  text.reserve(sizeHint);
   StringWriter writer(text);
   // print, unlike xml_document::save, never adds a declaration of its own.
   node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);

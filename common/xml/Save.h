@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <pugixml.hpp>
@@ -12,7 +13,9 @@ namespace xml {
 
 // The node (usually a whole document) as UTF-8 text, the program's own form, whatever encoding the
 // declaration names; the text is converted only where it leaves the program.
-std::string SaveText(const pugi::xml_node& node);
+// `sizeHint`, when known (e.g. the size of the text it was loaded from), saves regrowing the
+// result.
+std::string SaveText(const pugi::xml_node& node, std::size_t sizeHint = 0);
 
 // The document as bytes for a file or a network peer, in the encoding its declaration names
 // (UTF-8 without one). A character that encoding cannot hold is written as a character reference,

@@ -37,11 +37,13 @@ TEST(TypeCatalogue, EveryGroupGivesItsKindAndImageToEveryEntry) {
 }
 
 bool IsUpperCaseBracelessGuid(std::string_view id) {
-  if (id.size() != 36) return false;
+  if (id.size() != 36)
+    return false;
   for (std::size_t i = 0; i < id.size(); ++i) {
     const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
     const char c = id[i];
-    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+      return false;
   }
   return true;
 }

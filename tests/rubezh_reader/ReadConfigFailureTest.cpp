@@ -144,8 +144,9 @@ TEST(ReadFailure, RandomBytesNeverCrash) {
     for (std::size_t i = 0; i < length; ++i)
       bytes += round % 3 ? alphabet[pick(random)] : static_cast<char>(byte(random));
     const ReadOutcome read = ReadBytes(bytes);
-    if (!read.Ok)
+    if (!read.Ok) {
       EXPECT_FALSE(read.Error.empty());
+    }
   }
 }
 

@@ -22,9 +22,9 @@ ReadOutcome ReadCp1251(std::string_view utf8Body) {
 
 std::vector<Param> ParamsOf(const TRubezhConfig& record) {
   std::vector<Param> params;
-  for (pugi::xml_node param : record.Params->child("params").children("param")) {
-    params.push_back({param.child_value("name"), param.child_value("value"),
-                      std::string_view(param.child_value("visible")) == "True"});
+  for (std::size_t i = 0; i < record.Params->Count(); ++i) {
+    const TParamView param = record.Params->At(i);
+    params.push_back({std::string(param.Name), std::string(param.Value), param.Visible});
   }
   return params;
 }

@@ -12,7 +12,6 @@
 
 #include "common/text/Encoding.h"
 #include "common/text/Utf8.h"
-#include "common/xml/Save.h"
 #include "configurator/rubezh/reader/DevTypeCatalogue.h"
 #include "tests/rubezh_reader/ReaderTestSupport.h"
 
@@ -61,7 +60,7 @@ std::string Fingerprint(const ReadOutcome& read) {
     for (const auto& record : records) {
       text += std::string(depth, ' ') + std::to_string(record->Kind) + ' ' +
               std::to_string(record->Address) + ' ' + record->Guid + ' ' +
-              xml::SaveText(*record->Params) + " zones:";
+              record->Params->ToXmlText() + " zones:";
       for (const auto& zone : record->IndicatorZones)
         text += zone + ',';
       for (const TRubezhConfig* member : record->ZoneDevices)
@@ -122,7 +121,7 @@ TEST(SampleSite, ReadsZonesWithTheirMembers) {
   EXPECT_EQ(GetParamValue(*read.Zones[0]->Params, kParamDescription),
             "Вход в бизнес-центр «Северный»");
   EXPECT_EQ(
-      xml::SaveText(*read.Zones[3]->Params),
+      read.Zones[3]->Params->ToXmlText(),
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><params>"
       "<param><name>Индекс</name><value>13</value><visible>False</visible></param>"
       "<param><name>Название</name><value>Касса №1</value><visible>False</visible></param>"
@@ -191,7 +190,7 @@ TEST(GeneratedSite, HoldsTheRequestedDevicesAndZones) {
   std::size_t links = 0;
   for (const auto& zone : read.Zones) {
     links += zone->ZoneDevices.size();
-    EXPECT_GE(text::Utf8Length(xml::SaveText(*zone->Params)), 200u) << "every zone has parameters";
+    EXPECT_GE(text::Utf8Length(zone->Params->ToXmlText()), 200u) << "every zone has parameters";
   }
   EXPECT_GT(links, CountDevices(read.Devices) * 9 / 10) << "nearly every device is in a zone";
 #endif

@@ -5,11 +5,12 @@
 namespace rubezh {
 
 std::string StripGuidBraces(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
+  std::string result(text.size(), '\0');
+  std::size_t length = 0;
   for (char c : text)
     if (c != '{' && c != '}')
-      result += c;
+      result[length++] = c;
+  result.resize(length);
   return result;
 }
 

@@ -1,6 +1,15 @@
 #include "configurator/rubezh/reader/ParamDocument.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
 #include "common/xml/Declaration.h"
+#include "common/xml/Load.h"
+#include "common/xml/Save.h"
 #include "configurator/rubezh/reader/DecimalText.h"
 
 namespace rubezh {
@@ -13,32 +22,110 @@ void AppendTextElement(pugi::xml_node parent, const char* tag, std::string_view 
 
 }  // namespace
 
-std::shared_ptr<pugi::xml_document> NewParamDocument() {
-  auto document = std::make_shared<pugi::xml_document>();
-  xml::SetDeclaration(*document, "1.0", "windows-1251");
-  return document;
+namespace {
+
+struct EntryHeader {
+  std::uint32_t NameLength;
+  std::uint32_t ValueLength;
+  bool Visible;
+};
+
+std::uint32_t CheckedLength(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("parameter text too long");
+  return static_cast<std::uint32_t>(text.size());
 }
 
-void AddParam(pugi::xml_document& document, std::string_view name, std::string_view value,
-              bool visible) {
-  pugi::xml_node root = document.child("params");
-  if (!root)
-    root = document.append_child("params");
-  pugi::xml_node param = root.append_child("param");
-  AppendTextElement(param, "name", name);
-  AppendTextElement(param, "value", value);
-  AppendTextElement(param, "visible", visible ? "True" : "False");
+}  // namespace
+
+void TParamDocument::Add(std::string_view name, std::string_view value, bool visible) {
+  // Room for a typical device's parameters at once, instead of growing step by step.
+  constexpr std::size_t kTypicalSize = 384;
+  const EntryHeader header{CheckedLength(name), CheckedLength(value), visible};
+  if (data_.empty())
+    data_.reserve(std::max(kTypicalSize, sizeof header + name.size() + value.size()));
+  data_.append(reinterpret_cast<const char*>(&header), sizeof header);
+  data_.append(name);
+  data_.append(value);
+  ++count_;
 }
 
-std::string GetParamValue(const pugi::xml_document& document, std::string_view name) {
-  for (pugi::xml_node param : document.child("params").children("param")) {
-    if (param.child("name").text().get() == name)
-      return param.child("value").text().get();
+TParamView TParamDocument::Decode(std::size_t& offset) const {
+  EntryHeader header;
+  std::memcpy(&header, data_.data() + offset, sizeof header);
+  const std::string_view data(data_);
+  const std::size_t name = offset + sizeof header;
+  const std::size_t value = name + header.NameLength;
+  offset = value + header.ValueLength;
+  return {data.substr(name, header.NameLength), data.substr(value, header.ValueLength),
+          header.Visible};
+}
+
+std::vector<TParamView> TParamDocument::Params() const {
+  std::vector<TParamView> params;
+  params.reserve(count_);
+  for (std::size_t offset = 0; offset < data_.size();)
+    params.push_back(Decode(offset));
+  return params;
+}
+
+TParamView TParamDocument::At(std::size_t index) const {
+  if (index >= count_)
+    throw std::out_of_range("parameter index out of range");
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < index; ++i)
+    Decode(offset);
+  return Decode(offset);
+}
+
+std::optional<TParamView> TParamDocument::Find(std::string_view name) const {
+  for (std::size_t offset = 0; offset < data_.size();) {
+    const TParamView param = Decode(offset);
+    if (param.Name == name)
+      return param;
   }
-  return {};
+  return std::nullopt;
 }
 
-std::int32_t GetParamInt(const pugi::xml_document& document, std::string_view name) {
+std::string TParamDocument::ToXmlText() const {
+  pugi::xml_document document;
+  xml::SetDeclaration(document, "1.0", "windows-1251");
+  if (count_ > 0) {
+    pugi::xml_node root = document.append_child("params");
+    for (const TParamView& param : Params()) {
+      pugi::xml_node element = root.append_child("param");
+      AppendTextElement(element, "name", param.Name);
+      AppendTextElement(element, "value", param.Value);
+      AppendTextElement(element, "visible", param.Visible ? "True" : "False");
+    }
+  }
+  return xml::SaveText(document);
+}
+
+bool TParamDocument::LoadXmlText(std::string_view text) {
+  data_.clear();
+  count_ = 0;
+  pugi::xml_document document;
+  if (!xml::LoadText(document, text))
+    return false;
+  for (pugi::xml_node param : document.child("params").children("param")) {
+    Add(param.child("name").text().get(), param.child("value").text().get(),
+        param.child("visible").text().get() == std::string_view("True"));
+  }
+  return true;
+}
+
+void AddParam(TParamDocument& document, std::string_view name, std::string_view value,
+              bool visible) {
+  document.Add(name, value, visible);
+}
+
+std::string GetParamValue(const TParamDocument& document, std::string_view name) {
+  const auto param = document.Find(name);
+  return param ? std::string(param->Value) : std::string();
+}
+
+std::int32_t GetParamInt(const TParamDocument& document, std::string_view name) {
   return ParseDecimal(GetParamValue(document, name)).value_or(0);
 }
 

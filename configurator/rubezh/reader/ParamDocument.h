@@ -2,18 +2,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <pugixml.hpp>
-
-// The parameter document of a device or zone: root "params", one "param" per parameter with the
-// child elements "name", "value" and "visible" ("True"/"False"), declared as version "1.0" in
-// windows-1251. The platform stores its serialised text (xml::SaveText) as the node's string
-// parameter "parameters"; the driver and the device page look entries up by name.
+// The parameter document of a device or zone: an ordered list of named values, each with a
+// caption-ready name, a display value and a visibility flag. On the platform it is the node's
+// string parameter "parameters", an XML text with the root "params" and one "param" per parameter
+// whose child elements are "name", "value" and "visible" ("True"/"False"), declared as version
+// "1.0" in windows-1251. The driver and the device page look entries up by name.
 //
-// A document is shared between the record it was read into and the node it was imported to, hence
-// the shared_ptr; it is not synchronised, so one thread uses it at a time.
+// Held as a plain list rather than a DOM: a site has tens of thousands of these, and a DOM per
+// record costs a memory page each. The XML form is produced and read at the platform boundary.
+// A document is shared between the record it was read into and the node it was imported to
+// (std::shared_ptr); it is not synchronised, so one thread uses it at a time.
 namespace rubezh {
 
 // Fixed parameter names, looked up by the driver and the configurator's pages.
@@ -27,19 +30,58 @@ inline constexpr std::string_view kParamZoneIndex = "Индекс";
 inline constexpr std::string_view kParamDescription = "Описание";
 inline constexpr std::string_view kParamIndicatorMode = "Индикатор состояния";
 
-// An empty document with its declaration and no root yet.
-std::shared_ptr<pugi::xml_document> NewParamDocument();
+// One parameter as the document holds it. The views stay valid until the document changes.
+struct TParamView {
+  std::string_view Name;
+  std::string_view Value;  // empty also when the element held no text
+  bool Visible = false;
+};
 
-// Appends one parameter, creating the "params" root on first use. Names may repeat: nothing is
-// ever replaced.
-void AddParam(pugi::xml_document& document, std::string_view name, std::string_view value,
+class TParamDocument {
+ public:
+  // Appends one parameter. Names may repeat: nothing is ever replaced.
+  void Add(std::string_view name, std::string_view value, bool visible);
+
+  std::size_t Count() const { return count_; }
+
+  // All parameters in order. The views stay valid until the document changes.
+  std::vector<TParamView> Params() const;
+
+  // The parameter at `index` (below Count()); walks the document from its start.
+  TParamView At(std::size_t index) const;
+
+  // The first parameter with exactly this name.
+  std::optional<TParamView> Find(std::string_view name) const;
+
+  // The platform's "parameters" text: the declaration, then the "params" element (absent while the
+  // document is empty), without any whitespace between elements. UTF-8, like all text inside the
+  // program; it becomes windows-1251 only where it is written to a file.
+  std::string ToXmlText() const;
+
+  // Replaces the content with the "param" elements of a text stored on the platform, in order.
+  // An empty or unreadable text leaves the document empty and returns false.
+  bool LoadXmlText(std::string_view text);
+
+ private:
+  // The parameter stored at `offset` of data_, and the offset of the next one.
+  TParamView Decode(std::size_t& offset) const;
+
+  // Every parameter as a small header (name length, value length, visibility) followed by its
+  // name and value, back to back in one buffer: a document costs one allocation, not several per
+  // parameter, which counts with tens of thousands of records.
+  std::string data_;
+  std::size_t count_ = 0;
+};
+
+// Appends one parameter (the document's Add).
+void AddParam(TParamDocument& document, std::string_view name, std::string_view value,
               bool visible);
 
 // The value of the first parameter with exactly this name; empty when there is none or its value
 // is empty.
-std::string GetParamValue(const pugi::xml_document& document, std::string_view name);
+std::string GetParamValue(const TParamDocument& document, std::string_view name);
 
 // GetParamValue read as a decimal integer; 0 when it is not one.
-std::int32_t GetParamInt(const pugi::xml_document& document, std::string_view name);
+std::int32_t GetParamInt(const TParamDocument& document, std::string_view name);
 
 }  // namespace rubezh

@@ -107,8 +107,8 @@ const VocabularyEntry* Find(const std::array<VocabularyEntry, N>& vocabulary,
 TTranslatedParam TranslateZoneParam(std::string_view name, std::string_view value) {
   const VocabularyEntry* entry = Find(kZoneVocabulary, name);
   if (!entry)
-    return {std::string(name), std::string(value), false};
-  return {std::string(entry->Caption), ApplyRule(entry->Rule, value), entry->Visible};
+    return {name, std::string(value), false};
+  return {entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
 }
 
 std::optional<TTranslatedParam> TranslateDeviceProperty(std::string_view name,
@@ -116,8 +116,7 @@ std::optional<TTranslatedParam> TranslateDeviceProperty(std::string_view name,
   const VocabularyEntry* entry = Find(kDeviceVocabulary, name);
   if (!entry)
     return std::nullopt;
-  return TTranslatedParam{std::string(entry->Caption), ApplyRule(entry->Rule, value),
-                          entry->Visible};
+  return TTranslatedParam{entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
 }
 
 }  // namespace rubezh

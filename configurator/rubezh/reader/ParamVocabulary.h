@@ -8,8 +8,10 @@
 // and device properties are shown on the platform. Read-only tables; callable from any thread.
 namespace rubezh {
 
+// A parameter ready to be added. Name is a caption of the vocabulary or the raw name passed in,
+// so it lives as long as that raw name does.
 struct TTranslatedParam {
-  std::string Name;
+  std::string_view Name;
   std::string Value;
   bool Visible = false;
 };

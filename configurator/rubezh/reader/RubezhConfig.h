@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "configurator/rubezh/reader/ParamDocument.h"
 
 namespace rubezh {
@@ -34,13 +32,13 @@ struct TRubezhConfig {
   std::int32_t Kind = 0;
   // The device identifier without braces; empty for zones and devices without one.
   std::string Guid;
-  // The parameter document, shared with the node the record is imported to.
-  std::shared_ptr<pugi::xml_document> Params = NewParamDocument();
+  // The parameter document, shared with the node the record is imported to; never null.
+  std::shared_ptr<TParamDocument> Params = std::make_shared<TParamDocument>();
 };
 
 inline void AddParam(TRubezhConfig& record, std::string_view name, std::string_view value,
                      bool visible) {
-  AddParam(*record.Params, name, value, visible);
+  record.Params->Add(name, value, visible);
 }
 
 // Sorts the list by ascending address, then every record's children the same way, at every level.

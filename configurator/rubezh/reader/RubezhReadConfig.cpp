@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "common/xml/Load.h"
 #include "common/xml/Save.h"
 #include "common/xml/TextContent.h"
@@ -36,6 +38,7 @@ struct TRubezhDevType {
   std::uint8_t Index;  // the file's index, kept in one byte as the vendor's format defines it
   std::string Id;      // without braces, as the type catalogue lists it
   std::string Name;
+  std::int32_t Kind;  // the catalogue's kind for Id, looked up once per declaration
 };
 
 std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name) {
@@ -52,6 +55,27 @@ std::int32_t ToInteger(std::string_view text, const char* what) {
     throw TConfigFileError(std::string("\"") + what + "\" is not a number");
   return *value;
 }
+
+// The attributes of a "dev" element that the reader uses, found in one pass over the element's
+// attributes (a site has tens of thousands of devices). The first of repeated names counts.
+struct TDeviceAttributes {
+  explicit TDeviceAttributes(const pugi::xml_node& node) {
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      const std::string_view name = attribute.name();
+      pugi::xml_attribute* slot = name == "drv"        ? &Drv
+                                  : name == "addr"     ? &Addr
+                                  : name == "name"     ? &Name
+                                  : name == "guid"     ? &Guid
+                                  : name == "alias"    ? &Alias
+                                  : name == "fullName" ? &FullName
+                                                       : nullptr;
+      if (slot && !*slot)
+        *slot = attribute;
+    }
+  }
+
+  pugi::xml_attribute Drv, Addr, Name, Guid, Alias, FullName;
+};
 
 bool IsNamed(const pugi::xml_node& node, std::string_view name) {
   return node.name() == name;
@@ -92,7 +116,10 @@ class TConfigFileReader {
     const std::int32_t index = ToInteger(RequiredAttribute(node, "idx"), "idx");
     std::string_view name = RequiredAttribute(node, "name");
     std::string_view id = RequiredAttribute(node, "id");
-    types_.push_back({static_cast<std::uint8_t>(index), StripGuidBraces(id), std::string(name)});
+    std::string typeId = StripGuidBraces(id);
+    const std::int32_t kind = KindOfDevType(typeId);
+    types_.push_back(
+        {static_cast<std::uint8_t>(index), std::move(typeId), std::string(name), kind});
   }
 
   // The Id of the first declared type with this index; empty when none matches.
@@ -157,28 +184,30 @@ class TConfigFileReader {
                                             int depth) {
     if (depth > kMaxDeviceDepth)
       throw TConfigFileError("devices nested too deeply");
-    const pugi::xml_attribute drv = node.attribute("drv");
-    if (!drv)
+    const TDeviceAttributes attributes(node);
+    if (!attributes.Drv)
       return nullptr;
-    const std::int32_t typeIndex = ToInteger(drv.value(), "drv");
+    const std::int32_t typeIndex = ToInteger(attributes.Drv.value(), "drv");
     const std::string_view typeId = TypeIdOf(typeIndex);
     for (std::string_view skipped : kSkippedTypeIds)
       if (typeId == skipped)
         return nullptr;
 
     auto record = std::make_unique<TRubezhConfig>();
-    record->Address = ToInteger(RequiredAttribute(node, "addr"), "addr");
+    if (!attributes.Addr)
+      throw TConfigFileError("\"dev\" without \"addr\"");
+    record->Address = ToInteger(attributes.Addr.value(), "addr");
     AddParam(*record, kParamShortAddress, path, false);
-    if (const auto name = node.attribute("name"))
-      AddParam(*record, kParamName, name.value(), false);
-    if (const auto guid = node.attribute("guid")) {
-      record->Guid = StripGuidBraces(guid.value());
+    if (attributes.Name)
+      AddParam(*record, kParamName, attributes.Name.value(), false);
+    if (attributes.Guid) {
+      record->Guid = StripGuidBraces(attributes.Guid.value());
       AddParam(*record, kParamGuid, record->Guid, false);
     }
-    if (const auto alias = node.attribute("alias"))
-      AddParam(*record, kParamName, alias.value(), false);
-    AddParam(*record, kParamDeviceType, drv.value(), false);
-    AddTypeParams(*record, node, typeIndex);
+    if (attributes.Alias)
+      AddParam(*record, kParamName, attributes.Alias.value(), false);
+    AddParam(*record, kParamDeviceType, attributes.Drv.value(), false);
+    AddTypeParams(*record, attributes.FullName, typeIndex);
 
     int position = 0;
     for (pugi::xml_node child : node.children()) {
@@ -196,18 +225,19 @@ class TConfigFileReader {
   }
 
   // Every declared type with the device's index contributes, in declaration order.
-  void AddTypeParams(TRubezhConfig& record, const pugi::xml_node& node, std::int32_t typeIndex) {
-    const pugi::xml_attribute fullName = node.attribute("fullName");
+  void AddTypeParams(TRubezhConfig& record, const pugi::xml_attribute& fullName,
+                     std::int32_t typeIndex) {
     for (const TRubezhDevType& type : types_) {
       if (type.Index != typeIndex)
         continue;
       if (fullName) {
         AddParam(record, kParamTypeName, fullName.value(), true);
       } else {
-        AddParam(record, kParamTypeName, type.Name + ' ' + std::to_string(record.Address), true);
+        scratch_.assign(type.Name).append(1, ' ').append(std::to_string(record.Address));
+        AddParam(record, kParamTypeName, scratch_, true);
       }
       AddParam(record, kParamTypeGuid, type.Id, false);
-      record.Kind = KindOfDevType(type.Id);
+      record.Kind = type.Kind;
     }
   }
 
@@ -231,8 +261,10 @@ class TConfigFileReader {
   // value is an embedded "LEDProperties" document.
   static bool IsIndicatorProperty(const TRubezhConfig& device, std::string_view name,
                                   std::string_view value) {
-    return value != kNullValue && IsBracelessGuidShape(name) &&
-           GetParamValue(*device.Params, kParamTypeGuid) == kIndicatorTypeId;
+    if (value == kNullValue || !IsBracelessGuidShape(name))
+      return false;
+    const auto typeGuid = device.Params->Find(kParamTypeGuid);
+    return typeGuid && typeGuid->Value == kIndicatorTypeId;
   }
 
   static void ReadIndicator(TRubezhConfig& device, std::string_view value) {
@@ -281,31 +313,24 @@ class TConfigFileReader {
   // Memberships (zone, device) found while the current top-level device is read.
   std::vector<std::pair<TRubezhConfig*, TRubezhConfig*>> pendingLinks_;
   int topCount_ = 0;
+  std::string scratch_;  // reused for composed values, to spare an allocation per device
 };
 
-}  // namespace
-
-namespace {
-
-// The common part of both entry points, once the document has been parsed.
-bool ReadDocument(const pugi::xml_document& document, TRubezhConfigList& devices,
-                  TRubezhConfigList& zones, std::string& fileText, std::string* error) {
-  fileText = xml::SaveText(document);
-  const pugi::xml_node config = document.document_element();
-  if (!IsNamed(config, "config"))
-    return Fail(error, "the root element is not \"config\"");
-  TConfigFileReader(devices, zones).Read(config);
-  return true;
-}
-
+// Loads the document with `load`, serialises it again as the file text and reads the records.
+// `sizeHint` is the size of the file's bytes, close to that of the text.
 template <class Load>
-bool LoadAndRead(Load load, TRubezhConfigList& devices, TRubezhConfigList& zones,
-                 std::string& fileText, std::string* error) {
+bool LoadAndRead(Load load, std::size_t sizeHint, TRubezhConfigList& devices,
+                 TRubezhConfigList& zones, std::string& fileText, std::string* error) {
   try {
     pugi::xml_document document;
     if (const xml::LoadResult loaded = load(document); !loaded)
       return Fail(error, loaded.Error);
-    return ReadDocument(document, devices, zones, fileText, error);
+    fileText = xml::SaveText(document, sizeHint);
+    const pugi::xml_node config = document.document_element();
+    if (!IsNamed(config, "config"))
+      return Fail(error, "the root element is not \"config\"");
+    TConfigFileReader(devices, zones).Read(config);
+    return true;
   } catch (const std::exception& e) {
     return Fail(error, e.what());
   }
@@ -315,15 +340,17 @@ bool LoadAndRead(Load load, TRubezhConfigList& devices, TRubezhConfigList& zones
 
 bool LoadConfigFile(const std::filesystem::path& fileName, TRubezhConfigList& devices,
                     TRubezhConfigList& zones, std::string& fileText, std::string* error) {
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(fileName, sizeError);
   return LoadAndRead(
-      [&](pugi::xml_document& document) { return xml::LoadFile(document, fileName); }, devices,
-      zones, fileText, error);
+      [&](pugi::xml_document& document) { return xml::LoadFile(document, fileName); },
+      sizeError ? 0 : static_cast<std::size_t>(size), devices, zones, fileText, error);
 }
 
 bool LoadConfigData(std::string_view bytes, TRubezhConfigList& devices, TRubezhConfigList& zones,
                     std::string& fileText, std::string* error) {
   return LoadAndRead([&](pugi::xml_document& document) { return xml::LoadBytes(document, bytes); },
-                     devices, zones, fileText, error);
+                     bytes.size(), devices, zones, fileText, error);
 }
 
 }  // namespace rubezh

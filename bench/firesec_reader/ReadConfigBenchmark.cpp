@@ -1,0 +1,98 @@
+// Reading a generated site of 10 000 devices and 500 zones with the FireSec configuration reader,
+// against a bare pugixml parse of the same file in the same run. The figure that counts is the
+// ratio of the two, printed at the end; absolute times on shared machines are noisy.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "configurator/rubezh/reader/RubezhReadConfig.h"
+
+namespace {
+
+const char* SitePath() {
+  const char* overridden = std::getenv("PYRAVEX_BENCH_SITE");
+  return overridden ? overridden : PYRAVEX_BENCH_SITE;
+}
+
+void BM_BarePugixmlParse(benchmark::State& state) {
+  for (auto _ : state) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_file(SitePath());
+    if (!result)
+      state.SkipWithError("the site does not parse");
+    benchmark::DoNotOptimize(document.first_child());
+  }
+}
+BENCHMARK(BM_BarePugixmlParse)->Unit(benchmark::kMillisecond);
+
+// Everything the configurator's import pays for: decoding, parsing, the records with their
+// parameter documents, zone links, sorting, the file text, and freeing it all again.
+void BM_LoadConfigFile(benchmark::State& state) {
+  for (auto _ : state) {
+    rubezh::TRubezhConfigList devices;
+    rubezh::TRubezhConfigList zones;
+    std::string fileText;
+    if (!rubezh::LoadConfigFile(SitePath(), devices, zones, fileText))
+      state.SkipWithError("the site does not read");
+    benchmark::DoNotOptimize(devices.data());
+  }
+}
+BENCHMARK(BM_LoadConfigFile)->Unit(benchmark::kMillisecond);
+
+// Passes every result on to the console and keeps the real time per iteration by benchmark: the
+// median when the run has repetitions, else the single measurement.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred)
+        continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median ||
+          (run.run_type == Run::RT_Iteration && !medians_.contains(run.run_name.function_name)))
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (median)
+        medians_.insert(run.run_name.function_name);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio() const {
+    const auto bare = times_.find("BM_BarePugixmlParse");
+    const auto reader = times_.find("BM_LoadConfigFile");
+    if (bare == times_.end() || reader == times_.end() || bare->second <= 0)
+      return;
+    std::printf("LoadConfigFile / bare pugixml parse: %.2f (goal: at most 3)\n",
+                reader->second / bare->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::set<std::string> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  if (!std::filesystem::exists(SitePath())) {
+    std::fprintf(stderr, "no site file at %s\n", SitePath());
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}
