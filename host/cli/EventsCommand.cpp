@@ -1,10 +1,12 @@
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "host/base/OleDate.h"
 #include "host/cli/Commands.h"
 #include "host/cli/JsonWriter.h"
 #include "host/storage/EventJournal.h"
+#include "host/storage/NodeRepository.h"
 
 namespace host::cli {
 
@@ -16,9 +18,20 @@ struct EventsOptions {
   std::int64_t since = 0;
 };
 
+// The name of every stored node, so that each event says what it is about.
+std::map<LONG, std::string> NodeNames(const std::shared_ptr<storage::HostDatabase>& database) {
+  std::map<LONG, std::string> names;
+  for (auto& node : storage::NodeRepository(database).LoadAll())
+    names.emplace(node.id, std::move(node.config.name));
+  return names;
+}
+
 void RunEvents(const EventsOptions& options) {
-  storage::EventJournal journal(storage::HostDatabase::Open(options.database));
+  const std::shared_ptr<storage::HostDatabase> database =
+      storage::HostDatabase::Open(options.database);
+  storage::EventJournal journal(database);
   const auto entries = journal.ReadAfter(options.since);
+  const auto names = NodeNames(database);
   if (!options.json) {
     for (const auto& entry : entries) {
       std::cout << entry.id << ' ' << FormatOleDate(entry.eventTime) << " object=" << entry.objectId
@@ -32,6 +45,12 @@ void RunEvents(const EventsOptions& options) {
     json.BeginObject();
     json.Key("id").Int(entry.id);
     json.Key("objectId").Int(entry.objectId);
+    json.Key("objectName");
+    if (const auto name = names.find(entry.objectId); name != names.end()) {
+      json.String(name->second);
+    } else {
+      json.Null();  // the node is gone, or never was
+    }
     json.Key("code").Int(entry.code);
     json.Key("eventTime").String(FormatOleDate(entry.eventTime));
     json.Key("postedTime").String(FormatOleDate(entry.postedTime));

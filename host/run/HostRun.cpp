@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -108,9 +109,12 @@ class HostSession {
 
   // Serves the main loop until a stop signal or the end of the run time.
   void RunUntilStopped() {
-    view_.Note(options_.seconds
-                   ? "running for " + std::to_string(*options_.seconds) + " s; Ctrl-C stops earlier"
-                   : "running; Ctrl-C stops");
+    std::ostringstream running;
+    running << "running";
+    if (options_.seconds)
+      running << " for " << *options_.seconds << " s";
+    running << "; Ctrl-C stops" << (options_.seconds ? " earlier" : "");
+    view_.Note(running.str());
     std::thread waiter([this] {
       const std::string why = signals_.Wait(options_.seconds);
       view_.Note("stopping: " + why);
@@ -138,7 +142,8 @@ class HostSession {
     CoFreeUnusedLibraries();
     // Everything the plug-ins posted up to here reaches the view before it closes.
     subscription_.Unsubscribe();
-    view_.Note("stopped");
+    if (core_)
+      view_.Note("stopped");
     view_.Finish();
     tree_.Reset();
     core_.Reset();

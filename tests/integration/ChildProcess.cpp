@@ -1,0 +1,110 @@
+#include "tests/integration/ChildProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+ChildProcess::ChildProcess(const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments,
+                           const std::filesystem::path& outputFile)
+    : outputFile_(outputFile), errorFile_(outputFile.string() + ".err") {
+  std::vector<std::string> command{program.string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  pid_ = ::fork();
+  if (pid_ < 0)
+    throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    const int out = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    // The test's own blocked signals must not be inherited.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<char*> argv;
+    for (auto& argument : command)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  if (!Reap(false)) {
+    ::kill(pid_, SIGKILL);
+    Reap(true);
+  }
+}
+
+void ChildProcess::Signal(int signal) const {
+  if (!ended_)
+    ::kill(pid_, signal);
+}
+
+bool ChildProcess::Reap(bool block) {
+  if (ended_)
+    return true;
+  int status = 0;
+  const pid_t done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (done != pid_)
+    return false;
+  ended_ = true;
+  if (WIFEXITED(status))
+    exitCode_ = WEXITSTATUS(status);
+  return true;
+}
+
+bool ChildProcess::IsRunning() {
+  return !Reap(false);
+}
+
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
+  WaitUntil([this] { return Reap(false); }, limit);
+  return ended_ ? exitCode_ : std::nullopt;
+}
+
+std::optional<int> ChildProcess::Stop(int signal, std::chrono::milliseconds limit) {
+  Signal(signal);
+  return Wait(limit);
+}
+
+std::string ChildProcess::Output() const {
+  return ReadFile(outputFile_);
+}
+
+std::string ChildProcess::Errors() const {
+  return ReadFile(errorFile_);
+}
+
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof(address);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    ::close(fd);
+    throw std::runtime_error("no free port");
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,254 @@
+// The driver doing its main job, end to end: velantis-host finds libpyravex.so through the
+// drivers' category, runs it on a seeded database, and firesec-sim on loopback answers its
+// commands and pushes states and events.
+
+#include <signal.h>
+
+#include <algorithm>
+#include <set>
+
+#include "host/run/DriverUpdates.h"
+#include "host/storage/HostDatabase.h"
+#include "tests/integration/HostedDriverTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 30s;
+constexpr LONG kZoneKind = 13;
+constexpr LONG kLinkUp = 1;
+constexpr LONG kLinkLost = 2;
+constexpr LONG kNoLink = 2;
+constexpr LONG kNotGuardZone = 7;
+// The sample site's guard zone and one of its fire zones.
+constexpr LONG kGuardZone = 3;
+constexpr LONG kFireZone = 1;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(HostedDriverTest, StatesAndEventsArriveInTheJournalAndTheLiveViewMissesNone) {
+  StartPeer({"--rate", "20", "--seed", "7"});
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  EXPECT_TRUE(Contains(Host().Output(), "driver 268: database updates 0 (script of"))
+      << Host().Output();
+
+  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience))
+      << "the link never came up\n"
+      << Host().Output() << Host().Errors();
+  const auto equipment = EquipmentIds();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto nodes = ReadNodes();
+        return std::all_of(equipment.begin(), equipment.end(),
+                           [&](LONG id) { return nodes.at(id).live.state != 0; });
+      },
+      kPatience))
+      << "not every device got a state from the snapshot";
+  // Pushed activity: events on devices or zones, not only the driver's own link events.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto journal = Journal();
+        return std::count_if(journal.begin(), journal.end(),
+                             [](const auto& entry) { return entry.objectId != kDriverId; }) >= 3;
+      },
+      kPatience))
+      << "no pushed event reached the journal\n"
+      << Host().Output();
+
+  ASSERT_EQ(StopHost(SIGINT), 0) << Host().Errors();
+  const std::string view = Host().Output();
+  EXPECT_TRUE(Contains(view, "  state  ")) << view;
+  for (const auto& entry : Journal()) {
+    EXPECT_TRUE(Contains(view, "  event  #" + std::to_string(entry.id) + "  " +
+                                   std::to_string(entry.objectId) + " \""))
+        << "event " << entry.id << " is missing from the live view";
+  }
+  EXPECT_TRUE(Contains(view, "stopped")) << view;
+  const auto events = HostCommand({"events", "--db", Database().string(), "--json"});
+  EXPECT_TRUE(Contains(events.out, R"("objectId":1,"objectName":"Рубеж","code":1)")) << events.out;
+
+  // The driver's update script ran on the host database once, and is recorded as installed.
+  const auto database = host::storage::HostDatabase::Open(Database());
+  EXPECT_EQ(host::run::InstalledUpdateVersion(*database, 268), "0");
+  const bool applied = database->Use([](host::storage::Connection& connection) {
+    auto select = connection.Prepare("SELECT COUNT(*) FROM rubezh_demo_update");
+    return select.Step() && select.Int(0) == 1;
+  });
+  EXPECT_TRUE(applied);
+}
+
+TEST_F(HostedDriverTest, AnOperatorsArmCommandReachesThePeer) {
+  StartPeer();
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
+  const LONG guardZone = NodeAt(kZoneKind, kGuardZone);
+  const LONG fireZone = NodeAt(kZoneKind, kFireZone);
+  ASSERT_NE(guardZone, 0);
+  ASSERT_NE(fireZone, 0);
+
+  const auto arm = HostCommand({"command", "--db", Database().string(), "--object",
+                                std::to_string(guardZone), "--code", "4"});
+  ASSERT_EQ(arm.exitCode, 0) << arm.err;
+  EXPECT_TRUE(Contains(arm.out, "handled=false")) << arm.out;
+  EXPECT_TRUE(WaitUntil([&] { return WasRecorded("Zone:Guard:Set:" + std::to_string(kGuardZone)); },
+                        kPatience))
+      << "the peer never got the arm command";
+
+  // Arming a fire zone: the peer answers "is not guard zone", the driver posts event 7 on it.
+  const auto refused = HostCommand({"command", "--db", Database().string(), "--object",
+                                    std::to_string(fireZone), "--code", "4"});
+  ASSERT_EQ(refused.exitCode, 0) << refused.err;
+  EXPECT_TRUE(WaitUntil([&] { return HasEvent(fireZone, kNotGuardZone); }, kPatience));
+
+  // Commands the host cannot deliver are refused with the reason.
+  struct Case {
+    const char* description;
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const std::vector<Case> cases{
+      {"an object that does not exist", {"--object", "99999", "--code", "4"}, "does not exist"},
+      {"the root, which belongs to no driver",
+       {"--object", "0", "--code", "4"},
+       "belongs to no driver"},
+      {"a relay for a node of this host's station",
+       {"--object", std::to_string(guardZone), "--code", "2", "--relay"},
+       "no network relay serves"},
+  };
+  for (const auto& test : cases) {
+    std::vector<std::string> arguments{"command", "--db", Database().string()};
+    arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+    const auto run = HostCommand(arguments);
+    EXPECT_EQ(run.exitCode, 1) << test.description;
+    EXPECT_TRUE(Contains(run.err, test.error)) << test.description << ": " << run.err;
+  }
+  EXPECT_EQ(StopHost(SIGINT), 0);
+}
+
+TEST_F(HostedDriverTest, AResetThroughTheRelayTravelsTheNetworkToThePeer) {
+  // A device whose commands are relayed to station 5: this host creates a relay for it.
+  const auto equipment = EquipmentIds();
+  ASSERT_FALSE(equipment.empty());
+  const LONG device = equipment.back();
+  const auto station = HostCommand({"set-station", "--db", Database().string(), "--node",
+                                    std::to_string(device), "--station", "5"});
+  ASSERT_EQ(station.exitCode, 0) << station.err;
+
+  StartPeer();
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  EXPECT_TRUE(Contains(Host().Output(), "network relay for station 5")) << Host().Output();
+  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
+  ASSERT_FALSE(WasRecorded("ResetFire"));
+
+  // Relay code 2 sends "2<id>" to every station; this host's device class hands it to its
+  // instance's ReceiveNetString, which queues "ResetFire".
+  const auto reset = HostCommand({"command", "--db", Database().string(), "--object",
+                                  std::to_string(device), "--code", "2", "--relay"});
+  ASSERT_EQ(reset.exitCode, 0) << reset.err;
+  EXPECT_TRUE(Contains(reset.out, "routed to the relay")) << reset.out;
+  EXPECT_TRUE(WaitUntil([&] { return WasRecorded("ResetFire"); }, kPatience))
+      << "the peer never got the reset";
+  EXPECT_TRUE(Contains(Host().Output(), "through the relay"));
+  EXPECT_EQ(StopHost(SIGTERM), 0);
+}
+
+TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheStates) {
+  StartPeer();
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
+  auto objects = EquipmentIds();
+  const auto zones = ZoneIds();
+  objects.insert(objects.end(), zones.begin(), zones.end());
+  const auto allAre = [&](auto condition) {
+    const auto nodes = ReadNodes();
+    return std::all_of(objects.begin(), objects.end(),
+                       [&](LONG id) { return condition(nodes.at(id).live.state); });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return allAre([](LONG state) { return state != 0; }); }, kPatience));
+
+  const auto beforeLoss = LastEventId();
+  KillPeer();
+  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkLost, beforeLoss); }, kPatience))
+      << Host().Output();
+  EXPECT_TRUE(
+      WaitUntil([&] { return allAre([](LONG state) { return state == kNoLink; }); }, kPatience))
+      << "not every device and zone shows state 2";
+
+  const auto beforeReturn = LastEventId();
+  StartPeer({}, "commands-again.log");
+  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp, beforeReturn); }, kPatience))
+      << Host().Output();
+  EXPECT_TRUE(
+      WaitUntil([&] { return allAre([](LONG state) { return state != kNoLink; }); }, kPatience))
+      << "some device or zone kept state 2";
+  EXPECT_TRUE(WasRecorded("States", "commands-again.log"));
+  EXPECT_TRUE(WasRecorded("ZoneStates", "commands-again.log"));
+  EXPECT_EQ(StopHost(SIGTERM), 0);
+}
+
+TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
+  StartPeer({"--rate", "20", "--seed", "11"});
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  const auto lastMesId = [&] {
+    const auto& runtime = ReadNodes().at(kDriverId).live.runtime;
+    const auto found = runtime.find("LastMesID");
+    return found == runtime.end() ? 0 : *found->second.AsInt();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return lastMesId() > 0; }, kPatience))
+      << "no pushed event was taken over\n"
+      << Host().Output();
+  ASSERT_EQ(StopHost(SIGTERM), 0) << Host().Errors();
+  const auto kept = lastMesId();
+  ASSERT_GT(kept, 0);
+
+  // The peer goes on inventing events while no host listens; the restarted driver asks for the
+  // events after the number it kept.
+  std::this_thread::sleep_for(500ms);
+  StartHost({"--for", "60"});
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  EXPECT_TRUE(
+      WaitUntil([&] { return WasRecorded("Events:" + std::to_string(kept) + ":0"); }, kPatience))
+      << "the restarted driver did not ask for the events after " << kept;
+  EXPECT_EQ(StopHost(SIGTERM), 0);
+  EXPECT_GE(lastMesId(), kept);
+}
+
+TEST_F(HostedDriverTest, HostsMayShareNeitherADatabaseNorANotificationPort) {
+  StartPeer();
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+
+  const auto sameDatabase = HostCommand({"run", "--db", Database().string(), "--for", "5"});
+  EXPECT_EQ(sameDatabase.exitCode, 1);
+  EXPECT_TRUE(Contains(sameDatabase.err, "already running")) << sameDatabase.err;
+
+  // A second site whose driver has the same notification port.
+  const auto other = (folder_ / "other.db").string();
+  ASSERT_EQ(HostCommand({"init", "--db", other}).exitCode, 0);
+  ASSERT_EQ(HostCommand({"seed", "--db", other, SAMPLE_SITE, "--portserver",
+                         std::to_string(portServer_), "--portclient", std::to_string(FreePort())})
+                .exitCode,
+            0);
+  const auto samePort = HostCommand({"run", "--db", other, "--for", "5"});
+  EXPECT_EQ(samePort.exitCode, 1);
+  EXPECT_TRUE(Contains(
+      samePort.err, "cannot listen for notifications on its port " + std::to_string(portServer_)))
+      << samePort.err;
+
+  // The first host goes on undisturbed, and stops at the end of its run time by itself.
+  EXPECT_TRUE(Host().IsRunning());
+  StopHost(SIGTERM);
+  StartHost({"--for", "2"});
+  EXPECT_EQ(Host().Wait(30s), 0) << Host().Errors();
+  EXPECT_TRUE(Contains(Host().Output(), "stopping: the run time is up"));
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "tests/integration/HostedDriverTest.h"
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "host/storage/HostDatabase.h"
+#include "host/storage/NodeRepository.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kProcessPatience = 60s;
+
+}  // namespace
+
+void HostedDriverTest::SetUp() {
+  const auto modules = folder_ / "modules";
+  std::filesystem::create_directories(modules / "Updates");
+  std::filesystem::copy_file(PYRAVEX_MODULE, modules / "libpyravex.so");
+  std::ofstream(modules / "Updates" / "0.sql") << kUpdateScript;
+  ::setenv("VELANTIS_REGISTRY", (folder_ / "registry.ini").c_str(), 1);
+  ::setenv("VELANTIS_LOG_DIR", folder_.Path().c_str(), 1);
+
+  portServer_ = FreePort();
+  do {
+    portClient_ = FreePort();
+  } while (portClient_ == portServer_);
+
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"register", (modules / "libpyravex.so").string()},
+           {"init", "--db", Database().string(), "--name", "Рубеж"},
+           {"seed", "--db", Database().string(), SAMPLE_SITE, "--portserver",
+            std::to_string(portServer_), "--portclient", std::to_string(portClient_)}}) {
+    const Run run = HostCommand(arguments);
+    ASSERT_EQ(run.exitCode, 0) << arguments.front() << ": " << run.err;
+  }
+}
+
+void HostedDriverTest::TearDown() {
+  if (host_ && host_->IsRunning())
+    StopHost();
+  peer_.reset();
+  ::unsetenv("VELANTIS_REGISTRY");
+  ::unsetenv("VELANTIS_LOG_DIR");
+}
+
+ChildProcess& HostedDriverTest::StartHost(const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments{"run", "--db", Database().string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  host_ = std::make_unique<ChildProcess>(VELANTIS_HOST, arguments,
+                                         folder_ / ("host-" + std::to_string(++processes_)));
+  return *host_;
+}
+
+std::optional<int> HostedDriverTest::StopHost(int signal) {
+  return host_->Stop(signal, kProcessPatience);
+}
+
+bool HostedDriverTest::WaitForHostRunning() {
+  return WaitUntil(
+             [this] {
+               return host_->Output().find("running") != std::string::npos || !host_->IsRunning();
+             },
+             kProcessPatience) &&
+         host_->IsRunning();
+}
+
+ChildProcess& HostedDriverTest::StartPeer(const std::vector<std::string>& extra,
+                                          const std::string& record) {
+  std::vector<std::string> arguments{"--fsc",     SAMPLE_SITE,
+                                     "--listen",  "127.0.0.1:" + std::to_string(portClient_),
+                                     "--push-to", "127.0.0.1:" + std::to_string(portServer_),
+                                     "--record",  RecordFile(record).string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  peer_ = std::make_unique<ChildProcess>(FIRESEC_SIM, arguments,
+                                         folder_ / ("peer-" + std::to_string(++processes_)));
+  // It answers once it has written its record file.
+  WaitUntil([&] { return std::filesystem::exists(RecordFile(record)); }, kProcessPatience);
+  return *peer_;
+}
+
+void HostedDriverTest::KillPeer() {
+  peer_->Stop(SIGKILL, kProcessPatience);
+}
+
+HostedDriverTest::Run HostedDriverTest::HostCommand(const std::vector<std::string>& arguments) {
+  ChildProcess process(VELANTIS_HOST, arguments,
+                       folder_ / ("command-" + std::to_string(++processes_)));
+  Run run;
+  run.exitCode = process.Wait(kProcessPatience);
+  run.out = process.Output();
+  run.err = process.Errors();
+  return run;
+}
+
+std::vector<host::storage::JournalEntry> HostedDriverTest::Journal() const {
+  return host::storage::EventJournal(host::storage::HostDatabase::Open(Database())).ReadAfter(0);
+}
+
+bool HostedDriverTest::HasEvent(LONG objectId, LONG code, std::int64_t afterId) const {
+  const auto journal = Journal();
+  return std::any_of(journal.begin(), journal.end(), [&](const auto& entry) {
+    return entry.id > afterId && entry.objectId == objectId && entry.code == code;
+  });
+}
+
+std::int64_t HostedDriverTest::LastEventId() const {
+  const auto journal = Journal();
+  return journal.empty() ? 0 : journal.back().id;
+}
+
+HostedDriverTest::Nodes HostedDriverTest::ReadNodes() const {
+  host::storage::NodeRepository repository(host::storage::HostDatabase::Open(Database()));
+  Nodes nodes;
+  for (auto& node : repository.LoadAll())
+    nodes.emplace(node.id, std::move(node));
+  return nodes;
+}
+
+std::vector<LONG> HostedDriverTest::EquipmentIds() const {
+  const Nodes nodes = ReadNodes();
+  const LONG deviceList = nodes.at(kDriverId).config.members.at(0).front();
+  std::vector<LONG> ids;
+  for (const auto& [id, node] : nodes) {
+    LONG ancestor = node.config.parent;
+    while (ancestor > kDriverId && ancestor != deviceList)
+      ancestor = nodes.at(ancestor).config.parent;
+    if (ancestor == deviceList)
+      ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<LONG> HostedDriverTest::ZoneIds() const {
+  std::vector<LONG> ids;
+  for (const auto& [id, node] : ReadNodes()) {
+    if (node.config.kind == 13)
+      ids.push_back(id);
+  }
+  return ids;
+}
+
+LONG HostedDriverTest::NodeAt(LONG kind, LONG address) const {
+  for (const auto& [id, node] : ReadNodes()) {
+    if (node.config.kind == kind && node.config.address == address)
+      return id;
+  }
+  return 0;
+}
+
+LONG HostedDriverTest::State(LONG nodeId) const {
+  return ReadNodes().at(nodeId).live.state;
+}
+
+std::vector<std::string> HostedDriverTest::Recorded(const std::string& record) const {
+  std::istringstream text(ReadFile(RecordFile(record)));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+bool HostedDriverTest::WasRecorded(const std::string& command, const std::string& record) const {
+  const auto lines = Recorded(record);
+  return std::find(lines.begin(), lines.end(), command) != lines.end();
+}
