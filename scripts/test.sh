@@ -13,6 +13,18 @@ command -v clang++ >/dev/null && fuzz=ON
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_SANITIZE=ON -DPYRAVEX_FUZZ="$fuzz"
 cmake --build "$build" -j "$jobs"
 
+# The driver link's concurrency test (notifications while the host rebuilds the registry) once
+# more under ThreadSanitizer, which cannot share a build with AddressSanitizer: a build of just
+# that program, run before the suite so that the suite's summary stays the last word.
+# PYRAVEX_SKIP_TSAN=1 leaves it out.
+if [[ "${PYRAVEX_SKIP_TSAN:-0}" != 1 ]]; then
+  tsan=${PYRAVEX_TSAN_BUILD:-build-tsan}
+  cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_TSAN=ON -DPYRAVEX_BENCHMARKS=OFF
+  cmake --build "$tsan" -j "$jobs" --target driver_link_concurrency_tests
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    timeout 600 "$tsan/bin/driver_link_concurrency_tests"
+fi
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

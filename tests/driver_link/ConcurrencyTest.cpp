@@ -1,0 +1,143 @@
+// Notifications arriving on many connections at once while the host rebuilds the driver's
+// registry over and over (each rebuild restarts the notification server) and the worker applies
+// snapshots: nothing may be lost, torn or raced. Built into the normal suite and, with
+// PYRAVEX_TSAN, under ThreadSanitizer (scripts/test.sh).
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "LinkTestSupport.h"
+#include "tests/driver_core/TempFolder.h"
+
+namespace pyravex {
+namespace {
+
+using namespace link_testing;
+using testing_support::TempFolder;
+
+constexpr int kPosters = 4;
+constexpr int kDevicesPerPoster = 6;
+constexpr int kMinRoundsPerPoster = 10;
+constexpr int kRebuilds = 12;
+constexpr int kEventLists = 30;
+
+constexpr const char* kDeviceRegistry =
+    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
+    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
+    R"(<state id="131" code="Failure" class="Malfunction"/></drv></DeviceRegistry>)";
+
+std::string Uid(int device) {
+  char uid[64];
+  std::snprintf(uid, sizeof uid, "CCCC0000-0000-0000-0000-%012d", device);
+  return uid;
+}
+
+// Posts `body` until the server takes it: a restart in between closes connections and refuses new
+// ones for a moment. The status of the answer that ended the attempts.
+int PostUntilTaken(httplib::Client& client, const std::string& body) {
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    if (const httplib::Result result = client.Post("/", body, "text/xml"))
+      return result->status;
+    std::this_thread::sleep_for(5ms);
+  }
+  return -1;
+}
+
+TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent) {
+  TempFolder folder;
+  ScriptedPeer peer([](const std::string& command) {
+    if (command == "DeviceRegistry")
+      return PeerReply{200, kDeviceRegistry};
+    if (command == "States") {
+      std::string snapshot = "<States>";
+      for (int device = 0; device < kPosters * kDevicesPerPoster; ++device)
+        snapshot += "<d name=\"" + std::to_string(device) + "\"><state id=\"130\"/></d>";
+      return PeerReply{200, snapshot + "</States>"};
+    }
+    return StandardReply(command);
+  });
+  peer.Up();
+
+  SiteSpec spec;
+  spec.PortServer = FreeTcpPort();
+  spec.PortClient = peer.Port();
+  for (int device = 0; device < kPosters * kDevicesPerPoster; ++device)
+    spec.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
+  for (int poster = 0; poster < kPosters; ++poster) {
+    ZoneSpec zone{100 + poster, {}};
+    for (int i = 0; i < kDevicesPerPoster; ++i)
+      zone.Members.push_back(poster * kDevicesPerPoster + i);
+    spec.Zones.push_back(zone);
+  }
+  const TestSite site = CreateTestSite(folder.Path() / "host.db", spec);
+  HostedDriver driver(site, folder.Path());
+  driver.RefreshRegistry();
+  driver.Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site.DriverId);
+  driver.Start();
+
+  std::atomic<int> refused{0};
+  std::atomic<bool> rebuilt{false};
+  std::vector<std::thread> threads;
+  // Each poster owns its devices and keeps changing their states for as long as the host rebuilds;
+  // its last document sets a fire on every one of them (as the peer's snapshot also says).
+  for (int poster = 0; poster < kPosters; ++poster) {
+    threads.emplace_back([&, poster] {
+      httplib::Client client("127.0.0.1", spec.PortServer);
+      client.set_keep_alive(true);
+      for (int round = 0;; ++round) {
+        const bool last = round >= kMinRoundsPerPoster && rebuilt;
+        std::string states = "<States>";
+        for (int i = 0; i < kDevicesPerPoster; ++i) {
+          states += "<state deviceUID=\"" + Uid(poster * kDevicesPerPoster + i) +
+                    "\" stateCode=\"" + (last || round % 2 ? "Fire" : "Failure") +
+                    "\" add=\"1\" stateID=\"" + std::to_string(130 + round % 2) + "\"/>";
+        }
+        if (PostUntilTaken(client, states + "</States>") != 200)
+          ++refused;
+        if (last)
+          break;
+      }
+    });
+  }
+  // The journal, pushed in order on its own connection.
+  threads.emplace_back([&] {
+    httplib::Client client("127.0.0.1", spec.PortServer);
+    for (int list = 1; list <= kEventLists; ++list) {
+      const std::string events = "<Events><event IDEvents=\"" + std::to_string(list) +
+                                 "\" DT=\"05.03.2024 17:08:09\" EventRawData=\"38 00 00 00 00 04\""
+                                 " IDDevices=\"" +
+                                 Uid(list % (kPosters * kDevicesPerPoster)) + "\"/></Events>";
+      if (PostUntilTaken(client, events) != 200)
+        ++refused;
+    }
+  });
+  // The host hands out new registry handles meanwhile: reload, server restart, RegistryDone.
+  threads.emplace_back([&] {
+    for (int rebuild = 0; rebuild < kRebuilds; ++rebuild) {
+      try {
+        driver.RefreshRegistry();
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << "rebuild " << rebuild << ": " << error.what();
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    rebuilt = true;
+  });
+  for (std::thread& thread : threads)
+    thread.join();
+  driver.Stop();
+
+  EXPECT_EQ(refused.load(), 0) << "every notification was answered 200 in the end";
+  for (std::size_t i = 0; i < site.DeviceIds.size(); ++i)
+    EXPECT_EQ(driver.State(site.DeviceIds[i]), 4) << "device " << i << ": its last state was fire";
+  for (LONG zone : site.ZoneIds)
+    EXPECT_EQ(driver.State(zone), 4);
+  EXPECT_EQ(driver.Instance().LastMesID(), kEventLists);
+  EXPECT_EQ(StoredRuntimeInt(site.Database, site.DriverId, "LastMesID"), kEventLists);
+}
+
+}  // namespace
+}  // namespace pyravex
