@@ -112,8 +112,13 @@ TRubezhR3Int::~TRubezhR3Int() {
   // A host that released the instance without Stop still gets its worker ended: the worker uses
   // this object.
   std::lock_guard lock(workerLock_);
-  if (commandWorker_)
+  if (!commandWorker_)
+    return;
+  try {
     commandWorker_->Stop();
+  } catch (...) {
+    LogReportFailure("~TRubezhR3Int");
+  }
 }
 
 // ---- Host calls -------------------------------------------------------------------------------
