@@ -12,12 +12,14 @@
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
 #include "driver/core/AutomationDate.h"
-#include "driver/core/ConfigurationWindow.h"
+#include "driver/core/ConfigurationCommand.h"
 #include "driver/core/Decimal.h"
 #include "driver/core/DeviceRegistryReply.h"
 #include "driver/core/DriverErrors.h"
+#include "driver/core/HostEvents.h"
 #include "driver/core/HostNodes.h"
 #include "driver/core/HostStates.h"
+#include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
 #include "driver/core/StateSnapshots.h"
 #include "driver/framework/DriverIdentity.h"
@@ -46,12 +48,10 @@ constexpr LONG kLinkLost = 2;
 constexpr LONG kNotGuardZone = 4;
 constexpr LONG kCommandRefused = 5;
 constexpr LONG kGuardCommandNotGuardZone = 7;
-constexpr LONG kConfigurationFailed = 21;
 }  // namespace event
 
-// The network channel of the driver's relayed command texts, and where they go.
+// The network channel of the driver's relayed command texts.
 constexpr LONG kNetChannel = 3;
-constexpr LONG kNetTargetAllStations = 0;
 // Member list 1: a zone's devices; a device's groups in it are its zones.
 constexpr LONG kZoneMemberList = 1;
 
@@ -244,7 +244,7 @@ void TRubezhR3Int::QueueCommand(std::string commandText, LONG objectId, bool exp
 bool TRubezhR3Int::Execute(LONG objectId, LONG flag, LONG code, std::string_view origin) {
   switch (code) {
     case command::kConfigure:
-      return flag == 0 && OpenConfiguration();
+      return flag == 0 && RunConfigurationCommand(*Core().Get(), "TRubezhR3Int.ExecuteCommand");
     case command::kRelay:
       Relay(code, objectId);
       return false;
@@ -284,27 +284,9 @@ bool TRubezhR3Int::Execute(LONG objectId, LONG flag, LONG code, std::string_view
   }
 }
 
-bool TRubezhR3Int::OpenConfiguration() {
-  const com::ComPtr<IBCore> core = Core();
-  try {
-    return OpenConfigurationWindow(*core.Get());
-  } catch (...) {
-    logging::LogText("TRubezhR3Int.ExecuteCommand: Exception");
-    logging::LogCaughtException();
-  }
-  // Posted for object 0 as it is: no driver node stands in for it here.
-  SendEvent(*core.Get(), 0, event::kConfigurationFailed, NowAsAutomationDate());
-  return false;
-}
-
 void TRubezhR3Int::Relay(LONG code, LONG objectId) {
-  com::ComPtr<IBNetService> network;
-  host::CheckHost(Core()->GetNetService(network.ReleaseAndGetAddressOf()), "IBCore.GetNetService");
-  if (!network)
-    throw host::HostCallError(E_POINTER, "IBCore.GetNetService");
-  const com::Bstr text(std::to_string(code) + std::to_string(objectId));
-  host::CheckHost(network->SendText(text.Get(), kNetTargetAllStations, kDriverType, kNetChannel),
-                  "IBNetService.SendText");
+  SendNetText(*Core().Get(), kNetTargetAllStations,
+              std::to_string(code) + std::to_string(objectId));
 }
 
 bool TRubezhR3Int::NodeExists(LONG objectId) {
@@ -439,21 +421,7 @@ void TRubezhR3Int::PostEvent(LONG objectId, LONG eventCode, DATE time) {
       return;
     objectId = NodeId(*driverNode.Get());
   }
-  SendEvent(*core.Get(), objectId, eventCode, time);
-}
-
-void TRubezhR3Int::SendEvent(IBCore& core, LONG objectId, LONG eventCode, DATE time) {
-  com::ComPtr<IBEventService> events;
-  host::CheckHost(core.GetEventService(events.ReleaseAndGetAddressOf()), "IBCore.GetEventService");
-  if (!events)
-    throw host::HostCallError(E_POINTER, "IBCore.GetEventService");
-  com::ComPtr<IBEvent> hostEvent;
-  host::CheckHost(events->CreateEvent(objectId, eventCode, hostEvent.ReleaseAndGetAddressOf()),
-                  "IBEventService.CreateEvent");
-  if (!hostEvent)
-    throw host::HostCallError(E_POINTER, "IBEventService.CreateEvent");
-  host::CheckHost(hostEvent->SetTime(time), "IBEvent.SetTime");
-  host::CheckHost(events->PostEvent(hostEvent.Get()), "IBEventService.PostEvent");
+  PostHostEvent(*core.Get(), objectId, eventCode, time);
 }
 
 void TRubezhR3Int::MarkAllNoLink() {

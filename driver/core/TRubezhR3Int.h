@@ -106,7 +106,6 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
  private:
   // ExecuteCommand's dispatcher; returns Handled.
   bool Execute(LONG objectId, LONG flag, LONG code, std::string_view origin);
-  bool OpenConfiguration();
   // Sends "<code><object id>" to this driver type's device classes over the host's network.
   void Relay(LONG code, LONG objectId);
   bool NodeExists(LONG objectId);
@@ -121,7 +120,6 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
   // SetObjectState through a tree the caller holds (a snapshot writes many states in one step).
   void WriteObjectState(IBDeviceTree& tree, LONG objectId, LONG hostState, bool affectChildren);
   void WriteNodeState(IBSubDevice& node, LONG hostState, bool affectChildren);
-  void SendEvent(IBCore& core, LONG objectId, LONG eventCode, DATE time);
   void Resync();
   void HandleAcceptedReply(std::string_view reply, std::string_view commandText, LONG objectId);
   void ApplySnapshot(std::string_view reply, bool zones);
