@@ -8,6 +8,7 @@
 #include "driver/framework/TPyravexClass.h"
 #include "driver/framework/TRubezhR3CatInfo.h"
 #include "driver/framework/TTypedComObjectFactoryCat.h"
+#include "driver/link/TSDKDataModule.h"
 
 namespace pyravex {
 namespace {
@@ -20,8 +21,20 @@ IUnknown* Create() {
   return (new T)->Identity();
 }
 
+// The module's link to the FireSec integration client, installed for the instances while it
+// lives. It goes when the module unloads, stopping the notification server.
+class InstalledLink {
+ public:
+  InstalledLink() { InstallFireSecLink(&link_); }
+  ~InstalledLink() { InstallFireSecLink(nullptr); }
+
+ private:
+  TSDKDataModule link_;
+};
+
 // Built on first use rather than when the module loads, so that loading runs no code of ours.
 const com::InprocServerModule& Module() {
+  static InstalledLink link;
   static const com::InprocServerModule module(
       {LIBID_Pyravex, "1.0", kTypeLibraryLocale, "Pyravex Library"},
       {
