@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,21 +7,11 @@
 #include "common/com/ClassFactory.h"
 #include "common/com/Registration.h"
 #include "common/com/Runtime.h"
+#include "tests/com/EntryPoints.h"
 #include "tests/com/TempRegistry.h"
 #include "tests/com/plugins/TestGreeter.h"
 
 namespace {
-
-// Calls one of a module's registration entry points, as `velantis-host register` does.
-HRESULT CallEntryPoint(const char* module, const char* entryPoint) {
-  void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
-  if (!handle)
-    return CO_E_DLLNOTFOUND;
-  auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, entryPoint));
-  const HRESULT hr = function ? function() : CO_E_ERRORINDLL;
-  ::dlclose(handle);
-  return hr;
-}
 
 bool CategoryListsGreeter() {
   const auto classes = com::ClassesImplementingCategory(CATID_TestGreeters);

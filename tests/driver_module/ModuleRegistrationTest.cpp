@@ -1,7 +1,6 @@
 // The real driver module, loaded the way the host loads it: registered through its own entry
 // point, found through the drivers' category, its classes created by class id.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,19 +11,10 @@
 #include "common/host/Core.h"
 #include "common/host/DriverInterfaces.h"
 #include "common/host/PluginInterfaces.h"
+#include "tests/com/EntryPoints.h"
 #include "tests/com/TempRegistry.h"
 
 namespace {
-
-HRESULT CallEntryPoint(const char* entryPoint) {
-  void* handle = ::dlopen(PYRAVEX_MODULE, RTLD_NOW | RTLD_LOCAL);
-  if (!handle)
-    return CO_E_DLLNOTFOUND;
-  auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, entryPoint));
-  const HRESULT hr = function ? function() : CO_E_ERRORINDLL;
-  ::dlclose(handle);
-  return hr;
-}
 
 bool CategoryListsDriverInfo() {
   const auto classes = com::ClassesImplementingCategory(CATID_VelantisDrivers);
@@ -35,7 +25,7 @@ class DriverModule : public TempRegistry {
  protected:
   void SetUp() override {
     TempRegistry::SetUp();
-    ASSERT_EQ(CallEntryPoint("DllRegisterServer"), S_OK);
+    ASSERT_EQ(CallEntryPoint(PYRAVEX_MODULE, "DllRegisterServer"), S_OK);
   }
 
   template <class I>
@@ -68,7 +58,7 @@ TEST_F(DriverModule, RegistersItsFourClassesTypeLibraryAndCategory) {
 }
 
 TEST_F(DriverModule, UnregisteringRemovesTheMarkButKeepsTheCategory) {
-  ASSERT_EQ(CallEntryPoint("DllUnregisterServer"), S_OK);
+  ASSERT_EQ(CallEntryPoint(PYRAVEX_MODULE, "DllUnregisterServer"), S_OK);
   EXPECT_FALSE(CategoryListsDriverInfo());
   EXPECT_FALSE(com::FindInprocServer(CLSID_RubezhR3CatInfo));
   EXPECT_EQ(com::CategoryDescription(CATID_VelantisDrivers, 1033), "Velantis OrkamV1 Drivers info");
