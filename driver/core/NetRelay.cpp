@@ -7,11 +7,6 @@
 
 namespace pyravex {
 
-namespace {
-// The channel the driver's instances accept network texts on (ReceiveNetString's id).
-constexpr LONG kNetChannel = 3;
-}  // namespace
-
 void SendNetText(IBCore& core, LONG target, std::string_view text) {
   com::ComPtr<IBNetService> network;
   host::CheckHost(core.GetNetService(network.ReleaseAndGetAddressOf()), "IBCore.GetNetService");

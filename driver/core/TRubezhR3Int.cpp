@@ -12,6 +12,7 @@
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
 #include "driver/core/AutomationDate.h"
+#include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
 #include "driver/core/Decimal.h"
 #include "driver/core/DeviceRegistryReply.h"
@@ -27,20 +28,6 @@
 namespace pyravex {
 namespace {
 
-// ExecuteCommand's codes.
-namespace command {
-constexpr LONG kConfigure = 0;
-constexpr LONG kRelay = 1;
-constexpr LONG kResetFire = 2;
-constexpr LONG kResetAlarm = 3;
-constexpr LONG kGuardSet = 4;
-constexpr LONG kGuardUnset = 5;
-constexpr LONG kDeviceRegistry = 10;
-constexpr LONG kEventsIfStored = 11;
-constexpr LONG kLastEventId = 12;
-constexpr LONG kStates = 99;
-}  // namespace command
-
 // Host event codes the instance posts itself.
 namespace event {
 constexpr LONG kLinkUp = 1;
@@ -50,8 +37,6 @@ constexpr LONG kCommandRefused = 5;
 constexpr LONG kGuardCommandNotGuardZone = 7;
 }  // namespace event
 
-// The network channel of the driver's relayed command texts.
-constexpr LONG kNetChannel = 3;
 // Member list 1: a zone's devices; a device's groups in it are its zones.
 constexpr LONG kZoneMemberList = 1;
 
@@ -231,7 +216,7 @@ HRESULT TRubezhR3Int::ReceiveNetString(BSTR text, LONG channel) {
     if (!objectId || !std::isdigit(static_cast<unsigned char>(received.front())))
       throw NumberFormatError("'" + received + "' is not a command code and an object id");
     const LONG code = received.front() - '0';
-    Execute(*objectId, 0, code == command::kRelay ? command::kStates : code, kNetOrigin);
+    Execute(*objectId, 0, code == command::kRefreshStates ? command::kStates : code, kNetOrigin);
   });
 }
 
@@ -245,7 +230,7 @@ bool TRubezhR3Int::Execute(LONG objectId, LONG flag, LONG code, std::string_view
   switch (code) {
     case command::kConfigure:
       return flag == 0 && RunConfigurationCommand(*Core().Get(), "TRubezhR3Int.ExecuteCommand");
-    case command::kRelay:
+    case command::kRefreshStates:
       Relay(code, objectId);
       return false;
     case command::kResetFire:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/host/ComMethod.h"
+#include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
 #include "driver/core/HostNodes.h"
 #include "driver/core/NetRelay.h"
@@ -10,16 +11,6 @@
 namespace pyravex {
 
 namespace {
-
-namespace code {
-constexpr LONG kConfigure = 0;
-constexpr LONG kRefreshStates = 1;
-constexpr LONG kResetFire = 2;
-constexpr LONG kResetAlarm = 3;
-constexpr LONG kArmZone = 4;
-constexpr LONG kDisarmZone = 5;
-constexpr LONG kStates = 99;
-}  // namespace code
 
 std::string NetText(LONG code, LONG objectId) {
   return std::to_string(code) + std::to_string(objectId);
@@ -46,22 +37,22 @@ HRESULT TRubezhR3Net::ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG, 
       return E_POINTER;
     *handled = VARIANT_FALSE;
     switch (code) {
-      case code::kConfigure:
+      case command::kConfigure:
         if (flag == 0) {
           const com::ComPtr<IBCore> core = Core();
           *handled =
               ToVariantBool(RunConfigurationCommand(*core.Get(), "TRubezhR3Net.ExecuteCommand"));
         }
         break;
-      case code::kRefreshStates:
-      case code::kResetFire:
-      case code::kResetAlarm:
+      case command::kRefreshStates:
+      case command::kResetFire:
+      case command::kResetAlarm:
         SendNetText(*Core().Get(), kNetTargetAllStations, NetText(code, objectId));
         break;
-      case code::kArmZone:
-      case code::kDisarmZone:
-      case code::kStates: {
-        if (arg5 != 0 && code != code::kStates)
+      case command::kGuardSet:
+      case command::kGuardUnset:
+      case command::kStates: {
+        if (arg5 != 0 && code != command::kStates)
           break;
         const com::ComPtr<IBCore> core = Core();
         const com::ComPtr<IBSubDevice> node = FindNode(*DeviceTreeOf(*core.Get()).Get(), objectId);
@@ -69,7 +60,7 @@ HRESULT TRubezhR3Net::ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG, 
           break;
         LONG station = 0;
         host::CheckHost(node->GetRelayTarget(&station), "IBSubDevice.GetRelayTarget");
-        const LONG sentCode = code == code::kStates ? code::kRefreshStates : code;
+        const LONG sentCode = code == command::kStates ? command::kRefreshStates : code;
         SendNetText(*core.Get(), station, NetText(sentCode, NodeId(*node.Get())));
         break;
       }
