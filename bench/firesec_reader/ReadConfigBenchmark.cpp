@@ -48,8 +48,10 @@ void BM_LoadConfigFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadConfigFile)->Unit(benchmark::kMillisecond);
 
-// Passes every result on to the console and keeps the real time per iteration by benchmark: the
-// median when the run has repetitions, else the single measurement.
+// Passes every result on to the console and keeps the CPU time per iteration by benchmark: the
+// median when the run has repetitions, else the single measurement. CPU time, because on a shared
+// machine the wall time of a single-threaded run also counts the time other processes held the
+// core.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -59,7 +61,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (median ||
           (run.run_type == Run::RT_Iteration && !medians_.contains(run.run_name.function_name)))
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
       if (median)
         medians_.insert(run.run_name.function_name);
     }
@@ -71,7 +73,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto reader = times_.find("BM_LoadConfigFile");
     if (bare == times_.end() || reader == times_.end() || bare->second <= 0)
       return;
-    std::printf("LoadConfigFile / bare pugixml parse: %.2f (goal: at most 3)\n",
+    std::printf("LoadConfigFile / bare pugixml parse, CPU time: %.2f (goal: at most 3)\n",
                 reader->second / bare->second);
   }
 

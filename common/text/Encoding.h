@@ -19,7 +19,8 @@ enum class Unmappable {
 
 // windows-1251 bytes to UTF-8. Never fails: byte 0x98, the one byte without a character in
 // windows-1251, becomes U+0098 (as the Windows converter maps it), and Utf8ToCp1251 writes U+0098
-// back as 0x98, so every byte survives a round trip unchanged.
+// back as 0x98, so every byte survives a round trip unchanged. The windows-1251 functions throw
+// std::runtime_error only when the system's iconv has no windows-1251 (a broken installation).
 std::string Cp1251ToUtf8(std::string_view bytes);
 
 // The same conversion into memory the caller provides: Cp1251ToUtf8Size(bytes) bytes at `out`.

@@ -14,7 +14,7 @@ namespace xml {
 
 // The outcome of a load: success, or what was wrong. Errors are values here, not exceptions,
 // because a peer's or a user's bad document is an expected event. Only running out of memory
-// throws (std::bad_alloc).
+// (std::bad_alloc) or a system iconv without windows-1251 (std::runtime_error) throws.
 struct LoadResult {
   std::string Error;  // empty on success
 

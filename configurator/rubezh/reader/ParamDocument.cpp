@@ -24,11 +24,9 @@ void AppendTextElement(pugi::xml_node parent, const char* tag, std::string_view 
 
 namespace {
 
-struct EntryHeader {
-  std::uint32_t NameLength;
-  std::uint32_t ValueLength;
-  bool Visible;
-};
+// Each entry starts with the lengths of its name and value (32 bits each, native order) and its
+// visibility (one byte), written and read byte-wise so that no padding enters the buffer.
+constexpr std::size_t kHeaderSize = 2 * sizeof(std::uint32_t) + 1;
 
 std::uint32_t CheckedLength(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max())
@@ -40,25 +38,26 @@ std::uint32_t CheckedLength(std::string_view text) {
 
 void TParamDocument::Add(std::string_view name, std::string_view value, bool visible) {
   // Room for a typical device's parameters at once, instead of growing step by step.
-  constexpr std::size_t kTypicalSize = 384;
-  const EntryHeader header{CheckedLength(name), CheckedLength(value), visible};
+  constexpr std::size_t kTypicalSize = 512;
+  const std::uint32_t lengths[2] = {CheckedLength(name), CheckedLength(value)};
   if (data_.empty())
-    data_.reserve(std::max(kTypicalSize, sizeof header + name.size() + value.size()));
-  data_.append(reinterpret_cast<const char*>(&header), sizeof header);
+    data_.reserve(std::max(kTypicalSize, kHeaderSize + name.size() + value.size()));
+  data_.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
+  data_.push_back(visible ? 1 : 0);
   data_.append(name);
   data_.append(value);
   ++count_;
 }
 
 TParamView TParamDocument::Decode(std::size_t& offset) const {
-  EntryHeader header;
-  std::memcpy(&header, data_.data() + offset, sizeof header);
+  std::uint32_t lengths[2];
+  std::memcpy(lengths, data_.data() + offset, sizeof lengths);
+  const bool visible = data_[offset + sizeof lengths] != 0;
   const std::string_view data(data_);
-  const std::size_t name = offset + sizeof header;
-  const std::size_t value = name + header.NameLength;
-  offset = value + header.ValueLength;
-  return {data.substr(name, header.NameLength), data.substr(value, header.ValueLength),
-          header.Visible};
+  const std::size_t name = offset + kHeaderSize;
+  const std::size_t value = name + lengths[0];
+  offset = value + lengths[1];
+  return {data.substr(name, lengths[0]), data.substr(value, lengths[1]), visible};
 }
 
 std::vector<TParamView> TParamDocument::Params() const {

@@ -193,9 +193,9 @@ class TConfigFileReader {
       if (typeId == skipped)
         return nullptr;
 
-    auto record = std::make_unique<TRubezhConfig>();
     if (!attributes.Addr)
       throw TConfigFileError("\"dev\" without \"addr\"");
+    auto record = std::make_unique<TRubezhConfig>();
     record->Address = ToInteger(attributes.Addr.value(), "addr");
     AddParam(*record, kParamShortAddress, path, false);
     if (attributes.Name)
@@ -333,6 +333,8 @@ bool LoadAndRead(Load load, std::size_t sizeHint, TRubezhConfigList& devices,
     return true;
   } catch (const std::exception& e) {
     return Fail(error, e.what());
+  } catch (...) {
+    return Fail(error, "unexpected failure");
   }
 }
 
