@@ -236,11 +236,15 @@ TEST_F(CommandWorkerTest, ZoneArmSendsExactlyTheCommandAndJudgesTheReply) {
     const std::size_t fives = Events(zone12, 5);
     const std::size_t requests = peer_.RequestCount();
     driver_->Execute(zone12, 4);
-    ASSERT_TRUE(QueueDrained()) << c.description;
-    const std::vector<PeerRequest> sent = peer_.Requests();
-    const auto arm = std::find_if(sent.begin() + requests, sent.end(),
-                                  [](const PeerRequest& r) { return r.Body != "Ping"; });
-    ASSERT_NE(arm, sent.end()) << c.description;
+    // The keep-alive after the command comes once its reply has been handled.
+    std::vector<PeerRequest> sent;
+    std::vector<PeerRequest>::const_iterator arm;
+    ASSERT_TRUE(Eventually([&] {
+      sent = peer_.Requests();
+      arm = std::find_if(sent.cbegin() + requests, sent.cend(),
+                         [](const PeerRequest& r) { return r.Body != "Ping"; });
+      return arm != sent.cend() && arm + 1 != sent.cend();
+    })) << c.description;
     EXPECT_EQ(arm->Body, "Zone:Guard:Set:12") << "exactly these characters, no line end";
     EXPECT_EQ(arm->Method, "POST");
     EXPECT_EQ(arm->Path, "/");

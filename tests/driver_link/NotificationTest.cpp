@@ -280,7 +280,7 @@ TEST_F(HostedNotificationTest, AnyOtherRootOrAStatusMessageIsAcceptedAndIgnored)
   EXPECT_TRUE(LogsFiles().empty()) << "logging is off";
 }
 
-// ---- Events ------------------------------------------------------------------------------------
+// ---- Events ----
 
 std::string Event(int number, const std::string& rawData, const std::string& extra,
                   const std::string& time = "05.03.2024 17:08:09") {
@@ -404,8 +404,7 @@ TEST_F(HostedNotificationTest, IncompleteEventsAreSkipped) {
   EXPECT_EQ(driver_->Instance().LastMesID(), 5) << "unchanged";
 }
 
-// ---- The server itself
-// ---------------------------------------------------------------------------
+// ---- The server itself ----
 
 TEST_F(HostedNotificationTest, APortThatIsTakenPostsEvent3AndLeavesTheServerStopped) {
   // Another host takes the notification port; this instance restarts the server on it.
@@ -431,8 +430,7 @@ TEST_F(HostedNotificationTest, APortThatIsTakenPostsEvent3AndLeavesTheServerStop
   EXPECT_EQ(PostNotification(taken, StatesDocument("")), 200);
 }
 
-// ---- With logging on
-// -----------------------------------------------------------------------------
+// ---- With logging on ----
 
 class LoggedNotificationTest : public HostedNotificationTest {
  protected:
