@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   qt6-base-dev libgl-dev
   libpugixml-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libcli11-dev
   libboost-stacktrace-dev
