@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -5,6 +7,32 @@
 #include "host/run/HostRun.h"
 
 namespace host::cli {
+
+namespace {
+
+// Ends the process at once, without static destructors. After a run, a driver module may still
+// have threads of its own: its notification server serves until the module unloads, and a module
+// whose server holds one of its objects never unloads. Destroying the module's and the runtime's
+// statics beside such threads would race them, so the host ends the way the platform's process
+// does, once the drivers are stopped, the journal is on disk and the output is written.
+[[noreturn]] void EndProcess(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+void Run(const run::RunOptions& options) {
+  try {
+    run::RunHost(options, std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "velantis-host: " << error.what() << std::endl;
+    EndProcess(1);
+  }
+  EndProcess(0);
+}
+
+}  // namespace
 
 void AddRunCommand(CLI::App& app) {
   auto options = std::make_shared<run::RunOptions>();
@@ -23,7 +51,7 @@ void AddRunCommand(CLI::App& app) {
                    "this host's station number: it runs the driver nodes of this station and "
                    "relays commands for nodes of other stations")
       ->capture_default_str();
-  command->callback([options] { run::RunHost(*options, std::cout, std::cerr); });
+  command->callback([options] { Run(*options); });
 }
 
 }  // namespace host::cli

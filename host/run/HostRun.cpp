@@ -1,6 +1,7 @@
 #include "host/run/HostRun.h"
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -273,6 +274,9 @@ class HostSession {
 }  // namespace
 
 void RunHost(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  // A live view piped into a program that ends, or a peer that hangs up, must not kill the host
+  // before it has stopped its drivers: such writes fail instead.
+  std::signal(SIGPIPE, SIG_IGN);
   // A clear error for a missing or foreign file before anything else is touched.
   storage::HostDatabase::Open(options.database);
   HostSession session(options, out, err);

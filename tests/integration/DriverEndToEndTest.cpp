@@ -181,13 +181,24 @@ TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheSta
       WaitUntil([&] { return allAre([](LONG state) { return state == kNoLink; }); }, kPatience))
       << "not every device and zone shows state 2";
 
+  // Back: the resynchronisation asks for fresh snapshots and every device gets its state again.
+  // Zones have no reset pass: one that the zone snapshot leaves out (or gives a quiet class) and
+  // that is no device's first zone keeps state 2 until something changes it.
   const auto beforeReturn = LastEventId();
   StartPeer({}, "commands-again.log");
   ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp, beforeReturn); }, kPatience))
       << Host().Output();
+  const auto equipment = EquipmentIds();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const auto nodes = ReadNodes();
+        return std::none_of(equipment.begin(), equipment.end(),
+                            [&](LONG id) { return nodes.at(id).live.state == kNoLink; });
+      },
+      kPatience))
+      << "some device kept state 2";
   EXPECT_TRUE(
-      WaitUntil([&] { return allAre([](LONG state) { return state != kNoLink; }); }, kPatience))
-      << "some device or zone kept state 2";
+      WaitUntil([&] { return !allAre([](LONG state) { return state == kNoLink; }); }, kPatience));
   EXPECT_TRUE(WasRecorded("States", "commands-again.log"));
   EXPECT_TRUE(WasRecorded("ZoneStates", "commands-again.log"));
   EXPECT_EQ(StopHost(SIGTERM), 0);
@@ -198,7 +209,8 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
   StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
   const auto lastMesId = [&] {
-    const auto& runtime = ReadNodes().at(kDriverId).live.runtime;
+    const auto nodes = ReadNodes();
+    const auto& runtime = nodes.at(kDriverId).live.runtime;
     const auto found = runtime.find("LastMesID");
     return found == runtime.end() ? 0 : *found->second.AsInt();
   };
@@ -209,16 +221,20 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
   const auto kept = lastMesId();
   ASSERT_GT(kept, 0);
 
-  // The peer goes on inventing events while no host listens; the restarted driver asks for the
-  // events after the number it kept.
-  std::this_thread::sleep_for(500ms);
-  StartHost({"--for", "60"});
+  // A quiet peer from here on, so that nothing but the kept number can change it: the restarted
+  // driver asks for the last event number only because it read a number above 0, and writes back
+  // what it read at the end of its resynchronisation and when it is done.
+  KillPeer();
+  StartPeer({}, "commands-again.log");
+  StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
   EXPECT_TRUE(
-      WaitUntil([&] { return WasRecorded("Events:" + std::to_string(kept) + ":0"); }, kPatience))
-      << "the restarted driver did not ask for the events after " << kept;
+      WaitUntil([&] { return WasRecorded("LastEventID", "commands-again.log"); }, kPatience))
+      << "the restarted driver did not ask for the last event number";
+  EXPECT_TRUE(
+      WaitUntil([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
-  EXPECT_GE(lastMesId(), kept);
+  EXPECT_EQ(lastMesId(), kept);
 }
 
 TEST_F(HostedDriverTest, HostsMayShareNeitherADatabaseNorANotificationPort) {
