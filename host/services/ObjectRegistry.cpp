@@ -83,8 +83,10 @@ HRESULT ObjectRegistry::End(LONG handle) {
 
 HRESULT ObjectRegistry::Refresh(LONG kind) {
   return HostMethod([&] {
-    for (const auto& [driverId, instance] : drivers_->Instances()) {
-      const LONG handle = OpenHandle(kind, driverId);
+    for (const auto& attached : drivers_->Instances()) {
+      // A named copy, not a structured binding: clang before 16 cannot capture those.
+      const com::ComPtr<IBCustomDeviceInst> instance = attached.second;
+      const LONG handle = OpenHandle(kind, attached.first);
       hostThread_.Post([instance, handle] {
         const HRESULT hr = instance->SetRegistryHandle(handle);
         if (FAILED(hr))

@@ -206,8 +206,7 @@ HostedDriver::HostedDriver(const TestSite& site, std::filesystem::path moduleFol
                            LinkTiming timing)
     : core_(host::core::HostCore::Open(Options(site.Database))),
       recorder_(std::make_unique<HostRecorder>(*core_.Get())),
-      link_(std::make_unique<TSDKDataModule>(timing)),
-      driverId_(site.DriverId) {
+      link_(std::make_unique<TSDKDataModule>(timing)) {
   InstallFireSecLink(link_.get());
   deviceClass_ = com::MakeCom<TPyravexClass>();
   host::CheckHost(deviceClass_->SetCore(core_->Identity()), "SetCore");

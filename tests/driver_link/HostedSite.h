@@ -131,7 +131,6 @@ class HostedDriver {
   std::unique_ptr<TSDKDataModule> link_;
   com::ComPtr<TPyravexClass> deviceClass_;
   com::ComPtr<TRubezhR3Int> instance_;
-  LONG driverId_;
 };
 
 }  // namespace pyravex::link_testing

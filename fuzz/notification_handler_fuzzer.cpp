@@ -1,0 +1,80 @@
+// Feeds arbitrary bytes as the body of a notification through the notification server's request
+// handler, on the real driver instance hosted by the real host core (the standard test site, its
+// state definitions in place): parsing, look-ups, state mapping, the state event rule, event
+// composition and the host writes all run on what the fuzzer makes up. Whatever the body, the
+// handler answers 200, 413 or 500 and never throws.
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+
+#include "tests/driver_link/HostedSite.h"
+
+namespace {
+
+using namespace pyravex;
+using namespace pyravex::link_testing;
+
+constexpr const char* kDeviceRegistry =
+    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
+    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
+    R"(<state id="140" code="Smoke" class="Warning" affectChildren="1"/></drv>)"
+    R"(<drv id="11111111-2222-3333-4444-555555555555"><state id="130" code="Fire" class="Alarm"/>)"
+    R"(</drv></DeviceRegistry>)";
+
+// The hosted driver, made once for the whole run in a folder in memory (every posted event is
+// synced to the host's journal). The worker is not started: commands stay queued and are dropped
+// after each input.
+class Harness {
+ public:
+  Harness() {
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "pyravex-notification-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      __builtin_trap();
+    const std::filesystem::path folder = pattern;
+    ::setenv("VELANTIS_LOG_DIR", folder.c_str(), 1);
+    const TestSite site =
+        CreateTestSite(folder / "host.db", StandardSite(FreeTcpPort(), FreeTcpPort()));
+    driver_ = std::make_unique<HostedDriver>(site, folder);
+    driver_->RefreshRegistry();
+    driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site.DriverId);
+  }
+
+  void Feed(std::string_view body) {
+    const httplib::Request request;
+    httplib::Response response;
+    const httplib::ContentReader content(
+        [&](const httplib::ContentReceiver& receiver) {
+          return body.empty() || receiver(body.data(), body.size());
+        },
+        [](const httplib::MultipartContentHeader&, const httplib::ContentReceiver&) {
+          return false;
+        });
+    driver_->Link().IdHTTPServerCommandGet(request, response, content);
+    // -1 is the library's "not set", which it answers as 200.
+    if (response.status != -1 && response.status != 500 && response.status != 413)
+      __builtin_trap();
+    driver_->Instance().CommandQueue().Clear();
+  }
+
+ private:
+  std::unique_ptr<HostedDriver> driver_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Lives for the whole run, like the driver in a host.
+  static Harness* const harness = new Harness;
+  harness->Feed(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
