@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "host/run/ControlProtocol.h"
 
 namespace {
 
 using host::run::CommandReply;
 using host::run::OperatorCommand;
+
+// A test name made of the case's description.
+template <class Case>
+std::string Named(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char c : std::string(info.param.description))
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 struct RequestCase {
   const char* description;
@@ -30,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, RequestRoundTrip,
                                          RequestCase{"origin with line ends and backslashes",
                                                      {1, 99, 1, "a\\nb\nc\r\\", false}},
                                          RequestCase{"origin with an equals sign and Cyrillic",
-                                                     {3, 5, 0, "пост=2", true}}));
+                                                     {3, 5, 0, "пост=2", true}}),
+                         Named<RequestCase>);
 
 struct MalformedCase {
   const char* description;
@@ -63,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin=\\t\n"},
         MalformedCase{"a line without equals sign",
                       "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin\n"},
-        MalformedCase{"no final line end", "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin="}));
+        MalformedCase{"no final line end", "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin="}),
+    Named<MalformedCase>);
 
 TEST(ControlReply, RoundTripsSuccessAndRefusal) {
   const CommandReply handled{true, true, {}};

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
     const int err = ::open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    // Dies with the test, should the test die first.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The test's own blocked signals must not be inherited.
     sigset_t none;
     sigemptyset(&none);
