@@ -239,11 +239,23 @@ TEST_F(SeedCommandTest, RefusesWhileAHostRunsOnTheDatabase) {
   EXPECT_NE(station.err.find("a host is running"), std::string::npos) << station.err;
 }
 
-TEST_F(SeedCommandTest, SetStationStoresTheNodesStation) {
+TEST_F(SeedCommandTest, SetStationStoresTheStationOfTheNodeAndEverythingBelowIt) {
   ASSERT_EQ(Seed().exitCode, 0);
-  const auto run = Run({"set-station", "--db", Database(), "--node", "1", "--station", "7"});
+  const LONG deviceList = Tree().at(kDriverId).config.members.at(0).front();
+  const auto devices = Children(Tree(), deviceList);
+  ASSERT_FALSE(devices.empty());
+  const auto run = Run(
+      {"set-station", "--db", Database(), "--node", std::to_string(deviceList), "--station", "7"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Tree().at(kDriverId).config.station, 7);
+  const auto tree = Tree();
+  EXPECT_EQ(tree.at(kDriverId).config.station, 0) << "the node above keeps its station";
+  EXPECT_EQ(tree.at(deviceList).config.station, 7);
+  for (const auto& [id, node] : tree) {
+    if (node.config.parent == devices.front()) {
+      EXPECT_EQ(node.config.station, 7) << "node " << id;
+    }
+  }
+  EXPECT_EQ(tree.at(devices.front()).config.station, 7);
   const auto unknown = Run({"set-station", "--db", Database(), "--node", "999", "--station", "7"});
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.err.find("node 999 does not exist"), std::string::npos) << unknown.err;

@@ -158,6 +158,29 @@ TEST_F(HostedDriverTest, AResetThroughTheRelayTravelsTheNetworkToThePeer) {
   EXPECT_EQ(StopHost(SIGTERM), 0);
 }
 
+TEST_F(HostedDriverTest, ADriverNodeOfAnotherStationGetsARelayAndNoInstance) {
+  ASSERT_EQ(HostCommand({"set-station", "--db", Database().string(), "--node",
+                         std::to_string(kDriverId), "--station", "3"})
+                .exitCode,
+            0);
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  const std::string view = Host().Output();
+  EXPECT_TRUE(Contains(view, "belongs to station 3: no instance here")) << view;
+  EXPECT_TRUE(Contains(view, "network relay for station 3")) << view;
+  EXPECT_FALSE(Contains(view, "instance of")) << view;
+
+  const LONG zone = NodeAt(kZoneKind, kGuardZone);
+  const auto direct = HostCommand(
+      {"command", "--db", Database().string(), "--object", std::to_string(zone), "--code", "4"});
+  EXPECT_EQ(direct.exitCode, 1);
+  EXPECT_TRUE(Contains(direct.err, "no driver instance runs here")) << direct.err;
+  const auto relayed = HostCommand({"command", "--db", Database().string(), "--object",
+                                    std::to_string(zone), "--code", "4", "--relay"});
+  EXPECT_EQ(relayed.exitCode, 0) << relayed.err;
+  EXPECT_EQ(StopHost(SIGTERM), 0);
+}
+
 TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheStates) {
   StartPeer();
   StartHost();
