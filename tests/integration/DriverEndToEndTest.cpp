@@ -154,7 +154,7 @@ TEST_F(HostedDriverTest, AResetThroughTheRelayTravelsTheNetworkToThePeer) {
   EXPECT_TRUE(Contains(reset.out, "routed to the relay")) << reset.out;
   EXPECT_TRUE(WaitUntil([&] { return WasRecorded("ResetFire"); }, kPatience))
       << "the peer never got the reset";
-  EXPECT_TRUE(Contains(Host().Output(), "through the relay"));
+  EXPECT_TRUE(WaitUntil([&] { return Contains(Host().Output(), "through the relay"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
 }
 
@@ -223,7 +223,8 @@ TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheSta
   EXPECT_TRUE(
       WaitUntil([&] { return !allAre([](LONG state) { return state == kNoLink; }); }, kPatience));
   EXPECT_TRUE(WasRecorded("States", "commands-again.log"));
-  EXPECT_TRUE(WasRecorded("ZoneStates", "commands-again.log"));
+  EXPECT_TRUE(
+      WaitUntil([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
 }
 
