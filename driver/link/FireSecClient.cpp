@@ -15,6 +15,9 @@ std::string FireSecClient::Exchange(const std::string& url, std::string_view com
       return std::string(kFailedReply);
     client->set_connection_timeout(kConnectTimeout);
     client->set_read_timeout(kReadTimeout);
+    // The request goes out in two writes (head, then the command): the second is sent at once
+    // rather than after the peer has acknowledged the first.
+    client->set_tcp_nodelay(true);
     {
       std::unique_lock lock(mutex_);
       turnFree_.wait(lock, [&] { return !busy_ || ticket.IsAborted(); });

@@ -35,6 +35,9 @@ class NotificationServer::Listener {
     server_.set_payload_max_length(kMaxBodyBytes);
     server_.set_keep_alive_timeout(kKeepAliveTimeout.count());
     server_.set_keep_alive_max_count(kKeepAliveMaxRequests);
+    // A response is one small write; it goes out at once instead of waiting for the client's
+    // delayed acknowledgement of the one before.
+    server_.set_tcp_nodelay(true);
     // The library reads the body of these methods only when the handler asks for it, which lets
     // the handler bound what it keeps.
     const httplib::Server::HandlerWithContentReader withBody = handler;
