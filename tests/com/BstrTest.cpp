@@ -58,6 +58,11 @@ struct Utf8Case {
   std::u16string utf16;
 };
 
+// Names the case by its description in test listings.
+void PrintTo(const Utf8Case& value, std::ostream* out) {
+  *out << value.description;
+}
+
 class Utf8Conversion : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Conversion, ConvertsBothWays) {
@@ -78,6 +83,11 @@ struct MalformedCase {
   std::string utf8;
   std::u16string expected;
 };
+
+// Names the case by its description in test listings.
+void PrintTo(const MalformedCase& value, std::ostream* out) {
+  *out << value.description;
+}
 
 class MalformedUtf8 : public testing::TestWithParam<MalformedCase> {};
 

@@ -12,6 +12,11 @@ struct ParseCase {
   bool valid;
 };
 
+// Names the case by its description in test listings.
+void PrintTo(const ParseCase& value, std::ostream* out) {
+  *out << value.description;
+}
+
 class GuidParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(GuidParse, AcceptsOnlyTheBraceFormAndTheBareForm) {

@@ -96,7 +96,12 @@ class DeviceClass : public HostFixture {
     Register<RecordingRelay>(kTestRelayClass);
     Register<NotAnInstance>(kNotAnInstanceClass);
   }
+  // A class and its relays hold each other until the class is cleared, as the host does at
+  // shutdown; every class a test made is cleared here.
   void TearDown() override {
+    for (const auto& deviceClass : classes_)
+      deviceClass->Clear();
+    classes_.clear();
     for (DWORD cookie : cookies_)
       CoRevokeClassObject(cookie);
     HostFixture::TearDown();
@@ -116,6 +121,7 @@ class DeviceClass : public HostFixture {
     auto deviceClass = com::MakeCom<T>(instances);
     EXPECT_OK(deviceClass->SetClassNumber(268));
     EXPECT_OK(deviceClass->SetCore(core_->Identity()));
+    classes_.push_back(deviceClass);
     return deviceClass;
   }
 
@@ -127,6 +133,7 @@ class DeviceClass : public HostFixture {
 
   com::ScopedCoInitialize com_{COINIT_MULTITHREADED};
   std::vector<DWORD> cookies_;
+  std::vector<com::ComPtr<IBCustomDeviceClass>> classes_;
 };
 
 TEST_F(DeviceClass, RoutesACommandToEveryRelayOfTheNodesDriverAndStation) {

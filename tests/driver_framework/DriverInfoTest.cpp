@@ -35,6 +35,11 @@ struct UpdateCase {
   std::vector<std::string> expected;
 };
 
+// Names the case by its description in test listings.
+void PrintTo(const UpdateCase& value, std::ostream* out) {
+  *out << value.description;
+}
+
 class UpdateVersions : public testing::TestWithParam<UpdateCase> {};
 
 TEST_P(UpdateVersions, AreTheVersionsAfterTheGivenOneOrAllOfThem) {

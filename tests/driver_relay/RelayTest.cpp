@@ -39,6 +39,11 @@ struct RelayCase {
   const char* sent;     // "<text>" with "#" for the object id; empty: nothing sent
 };
 
+// Names the case by its description in test listings.
+void PrintTo(const RelayCase& value, std::ostream* out) {
+  *out << value.description;
+}
+
 class Relay : public HostFixture, public testing::WithParamInterface<RelayCase> {
  protected:
   void SetUp() override {
