@@ -389,6 +389,9 @@ void TRubezhR3Int::WriteNodeState(IBSubDevice& node, LONG hostState, bool affect
   if (groups.empty())
     return;
   IBSubDevice& group = *groups.front().Get();
+  // Serialised so that of two writers, the one that writes the maximum last has read the other's
+  // member state: unserialised, a maximum computed before another member changed could land last.
+  std::lock_guard lock(groupMaximumLock_);
   LONG highest = 0;
   for (const com::ComPtr<IBSubDevice>& member : NodeMembers(group, kZoneMemberList))
     highest = std::max(highest, NodeState(*member.Get()));

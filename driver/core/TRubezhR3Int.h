@@ -35,7 +35,8 @@ namespace pyravex {
 //  - Flags and numbers that several threads read and write are atomics.
 //  - Reloads of the registry (SetRegistryHandle) are serialised by `reloadLock_`; Start and Stop
 //    by `workerLock_`, which is never taken by the worker itself.
-//  - No lock is held while the host is called, except `reloadLock_` (only host threads take it).
+//  - No lock is held while the host is called, except `reloadLock_` (only host threads take it)
+//    and `groupMaximumLock_` (node reads and one write, which never call back).
 class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
  public:
   // The instance of the loaded driver module: "Logs" goes beside the module's file.
@@ -145,6 +146,10 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
   std::mutex reloadLock_;  // serialises SetRegistryHandle
 
   TCommandList commandQueue_;
+
+  // Serialises recomputing a zone's maximum (WriteNodeState). Held across the node reads and the
+  // write of the maximum; those host calls never call back into the driver.
+  std::mutex groupMaximumLock_;
 
   std::mutex workerLock_;
   std::unique_ptr<CommandWorker> commandWorker_;  // guarded by workerLock_; between Start and Stop
