@@ -110,18 +110,18 @@ class HostedLink {
       std::abort();
     folder_ = pattern;
     ::setenv("VELANTIS_LOG_DIR", folder_.c_str(), 1);
-    SiteSpec spec;
-    spec.PortServer = port_ = FreeTcpPort();
-    spec.PortClient = FreeTcpPort();
+    SiteSpec layout;
+    layout.PortServer = port_ = FreeTcpPort();
+    layout.PortClient = FreeTcpPort();
     for (int device = 0; device < kDevices; ++device)
-      spec.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
+      layout.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
     for (int zone = 0; zone < kZones; ++zone) {
       ZoneSpec members{zone + 1, {}};
       for (int device = zone; device < kDevices; device += kZones)
         members.Members.push_back(device);
-      spec.Zones.push_back(members);
+      layout.Zones.push_back(members);
     }
-    site_ = CreateTestSite(folder_ / "host.db", spec);
+    site_ = CreateTestSite(folder_ / "host.db", layout);
     driver_ = std::make_unique<HostedDriver>(site_, folder_);
     driver_->RefreshRegistry();
     driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site_.DriverId);

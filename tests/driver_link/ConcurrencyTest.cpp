@@ -61,18 +61,18 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
   });
   peer.Up();
 
-  SiteSpec spec;
-  spec.PortServer = FreeTcpPort();
-  spec.PortClient = peer.Port();
+  SiteSpec layout;
+  layout.PortServer = FreeTcpPort();
+  layout.PortClient = peer.Port();
   for (int device = 0; device < kPosters * kDevicesPerPoster; ++device)
-    spec.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
+    layout.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
   for (int poster = 0; poster < kPosters; ++poster) {
     ZoneSpec zone{100 + poster, {}};
     for (int i = 0; i < kDevicesPerPoster; ++i)
       zone.Members.push_back(poster * kDevicesPerPoster + i);
-    spec.Zones.push_back(zone);
+    layout.Zones.push_back(zone);
   }
-  const TestSite site = CreateTestSite(folder.Path() / "host.db", spec);
+  const TestSite site = CreateTestSite(folder.Path() / "host.db", layout);
   HostedDriver driver(site, folder.Path());
   driver.RefreshRegistry();
   driver.Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site.DriverId);
@@ -85,7 +85,7 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
   // its last document sets a fire on every one of them (as the peer's snapshot also says).
   for (int poster = 0; poster < kPosters; ++poster) {
     threads.emplace_back([&, poster] {
-      httplib::Client client("127.0.0.1", spec.PortServer);
+      httplib::Client client("127.0.0.1", layout.PortServer);
       client.set_keep_alive(true);
       for (int round = 0;; ++round) {
         const bool last = round >= kMinRoundsPerPoster && rebuilt;
@@ -104,7 +104,7 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
   }
   // The journal, pushed in order on its own connection.
   threads.emplace_back([&] {
-    httplib::Client client("127.0.0.1", spec.PortServer);
+    httplib::Client client("127.0.0.1", layout.PortServer);
     for (int list = 1; list <= kEventLists; ++list) {
       const std::string events = "<Events><event IDEvents=\"" + std::to_string(list) +
                                  "\" DT=\"05.03.2024 17:08:09\" EventRawData=\"38 00 00 00 00 04\""

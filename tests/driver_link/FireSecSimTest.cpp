@@ -18,16 +18,16 @@ using testing_support::TempFolder;
 // The host's tree for the simulator's site: every device below the driver node, every zone with
 // its devices.
 SiteSpec SpecOf(const peer::Site& site, LONG portServer, LONG portClient) {
-  SiteSpec spec;
-  spec.PortServer = portServer;
-  spec.PortClient = portClient;
+  SiteSpec layout;
+  layout.PortServer = portServer;
+  layout.PortClient = portClient;
   for (const peer::SiteDevice& device : site.Devices) {
     if (!device.Uid.empty())
-      spec.Devices.push_back({device.Uid, device.TypeGuid, device.ShortAddress});
+      layout.Devices.push_back({device.Uid, device.TypeGuid, device.ShortAddress});
   }
   for (const peer::SiteZone& zone : site.Zones)
-    spec.Zones.push_back({zone.Number, zone.Devices});
-  return spec;
+    layout.Zones.push_back({zone.Number, zone.Devices});
+  return layout;
 }
 
 class FireSecSimTest : public ::testing::Test {

@@ -91,7 +91,7 @@ LinkTiming FastTiming() {
 
 // ---- A host database for a test ----
 
-TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& spec) {
+TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& layout) {
   host::storage::NodeRepository nodes(host::storage::HostDatabase::Create(file));
   TestSite site;
   site.Database = file;
@@ -101,22 +101,22 @@ TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& spec)
   site.DriverId = nodes.AllocateNodeId();
   auto driver = Node(site.DriverId, host::storage::kRootId, kDriverKind, -1, "Рубеж");
   driver.config.driverType = kDriverType;
-  if (spec.LastMesID)
+  if (layout.LastMesID)
     driver.live.runtime.insert_or_assign("LastMesID",
-                                         host::storage::ParamValue::Int(*spec.LastMesID));
+                                         host::storage::ParamValue::Int(*layout.LastMesID));
   written.push_back(driver);
 
   site.SettingsId = nodes.AllocateNodeId();
   auto settings = Node(site.SettingsId, site.DriverId, kSettingsKind, -1, "Настройки");
-  settings.config.params.insert_or_assign("ip", host::storage::ParamValue::String(spec.Ip));
+  settings.config.params.insert_or_assign("ip", host::storage::ParamValue::String(layout.Ip));
   settings.config.params.insert_or_assign("portserver",
-                                          host::storage::ParamValue::Int(spec.PortServer));
+                                          host::storage::ParamValue::Int(layout.PortServer));
   settings.config.params.insert_or_assign("portclient",
-                                          host::storage::ParamValue::Int(spec.PortClient));
-  settings.config.params.insert_or_assign("logging", host::storage::ParamValue::Flag(spec.Logging));
+                                          host::storage::ParamValue::Int(layout.PortClient));
+  settings.config.params.insert_or_assign("logging", host::storage::ParamValue::Flag(layout.Logging));
   written.push_back(settings);
 
-  for (const DeviceSpec& device : spec.Devices) {
+  for (const DeviceSpec& device : layout.Devices) {
     const LONG id = nodes.AllocateNodeId();
     const LONG parent = device.Parent < 0 ? site.DriverId : site.DeviceIds.at(device.Parent);
     auto node = Node(id, parent, kDeviceKind, -1, "Прибор " + device.ShortAddress);
@@ -125,7 +125,7 @@ TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& spec)
     written.push_back(node);
     site.DeviceIds.push_back(id);
   }
-  for (const ZoneSpec& zone : spec.Zones) {
+  for (const ZoneSpec& zone : layout.Zones) {
     const LONG id = nodes.AllocateNodeId();
     auto node =
         Node(id, site.DriverId, kZoneKind, zone.Number, "Зона " + std::to_string(zone.Number));
@@ -153,17 +153,17 @@ std::optional<LONG> StoredRuntimeInt(const std::filesystem::path& database, LONG
 }
 
 SiteSpec StandardSite(LONG portServer, LONG portClient) {
-  SiteSpec spec;
-  spec.PortServer = portServer;
-  spec.PortClient = portClient;
-  spec.Devices = {
+  SiteSpec layout;
+  layout.PortServer = portServer;
+  layout.PortClient = portClient;
+  layout.Devices = {
       {"AAAA0000-0000-0000-0000-000000000001", kDetectorType, "0\\1"},
       {"AAAA0000-0000-0000-0000-000000000002", kDetectorType, "0\\2"},
       {"AAAA0000-0000-0000-0000-000000000003", kUnlistedType, "0\\3"},
       {"AAAA0000-0000-0000-0000-000000000004", kDetectorType, "0\\2\\1", 1},
   };
-  spec.Zones = {{7, {0, 1}}, {12, {2}}};
-  return spec;
+  layout.Zones = {{7, {0, 1}}, {12, {2}}};
+  return layout;
 }
 
 // ---- What the host was told ----

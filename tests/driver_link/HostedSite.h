@@ -71,7 +71,7 @@ struct TestSite {
 
 // Root (id 0), one driver node of type 268, its settings node, the devices (kind 5, with their
 // parameter documents) and the zones (kind 13, address = number, member list 1 = their devices).
-TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& spec);
+TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& layout);
 
 // The stored runtime integer of a node, read from the database file itself.
 std::optional<LONG> StoredRuntimeInt(const std::filesystem::path& database, LONG nodeId,
