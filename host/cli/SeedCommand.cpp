@@ -59,14 +59,7 @@ void RunSeed(const SeedOptions& options) {
   std::string why;
   if (!rubezh::LoadConfigFile(options.file, devices, zones, fileText, &why))
     throw CommandError(options.file + " is not a valid FireSec configuration file: " + why);
-  if (run::IsHostRunning(options.database)) {
-    throw CommandError("a host is running on " + options.database +
-                       "; stop it before provisioning its tree");
-  }
-
-  core::HostCoreOptions coreOptions;
-  coreOptions.database = options.database;
-  const auto core = core::HostCore::Open(coreOptions);
+  const auto core = OpenIdleCore(options.database, "provisioning its tree");
   com::ComPtr<IBDeviceTree> tree;
   CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
   const auto driverNode = ChooseDriverNode(*tree.Get(), options);

@@ -31,13 +31,7 @@ int SetStationBelow(core::HostCore& core, IBSubDevice& node, LONG station) {
 }
 
 void RunSetStation(const SetStationOptions& options) {
-  if (run::IsHostRunning(options.database)) {
-    throw CommandError("a host is running on " + options.database +
-                       "; stop it before changing its tree");
-  }
-  core::HostCoreOptions coreOptions;
-  coreOptions.database = options.database;
-  const auto core = core::HostCore::Open(coreOptions);
+  const auto core = OpenIdleCore(options.database, "changing its tree");
   com::ComPtr<IBDeviceTree> tree;
   CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
   com::ComPtr<IBSubDevice> node;
