@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace pyravex::testing {
+namespace pyravex::testkit {
 
 // Polls `condition` until it holds or `limit` has passed; whether it held. For what arrives on
 // another thread or from another process: a test waits exactly as long as it has to.
@@ -21,4 +21,4 @@ bool Eventually(Condition&& condition,
   }
 }
 
-}  // namespace pyravex::testing
+}  // namespace pyravex::testkit

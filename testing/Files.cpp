@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace pyravex::testing {
+namespace pyravex::testkit {
 
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -20,4 +20,4 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     throw std::runtime_error("cannot write " + file.string());
 }
 
-}  // namespace pyravex::testing
+}  // namespace pyravex::testkit

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace pyravex::testing {
+namespace pyravex::testkit {
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
@@ -11,4 +11,4 @@ std::string ReadFile(const std::filesystem::path& file);
 // Replaces the file with `bytes`; throws when it cannot be written.
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
-}  // namespace pyravex::testing
+}  // namespace pyravex::testkit

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace pyravex::testing {
+namespace pyravex::testkit {
 
 int FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -25,4 +25,4 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-}  // namespace pyravex::testing
+}  // namespace pyravex::testkit

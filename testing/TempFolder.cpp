@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pyravex::testing {
+namespace pyravex::testkit {
 namespace {
 
 // "Suite-Test" of the running test, with the characters a file name cannot hold replaced.
@@ -37,4 +37,4 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace pyravex::testing
+}  // namespace pyravex::testkit

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace pyravex::testing {
+namespace pyravex::testkit {
 
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes. Inside a running GoogleTest test its name carries the test's name, so that a folder
@@ -22,4 +22,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace pyravex::testing
+}  // namespace pyravex::testkit
