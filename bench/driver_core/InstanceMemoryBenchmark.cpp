@@ -11,8 +11,8 @@
 #include "common/com/Bstr.h"
 #include "common/com/Runtime.h"
 #include "common/host/HostCall.h"
+#include "common/host/HostNodes.h"
 #include "common/host/NodeList.h"
-#include "driver/core/HostNodes.h"
 #include "driver/core/TRubezhR3Int.h"
 #include "driver/framework/TPyravexClass.h"
 #include "host/core/HostCore.h"
@@ -47,7 +47,7 @@ void SetParameters(IBSubDevice& node, unsigned index) {
       std::to_string(index / 250 + 1) + "\\" + std::to_string(index % 250 + 1) +
       "</value><visible>1</visible></param></params>";
   host::CheckHost(
-      NodeParams(node)->SetString(com::Bstr("parameters").Get(), com::Bstr(document).Get()),
+      host::NodeParams(node)->SetString(com::Bstr("parameters").Get(), com::Bstr(document).Get()),
       "SetString");
 }
 
@@ -63,11 +63,11 @@ struct HostedSite {
     host::core::HostCoreOptions options;
     options.database = folder / "host.db";
     core = host::core::HostCore::Open(options);
-    const com::ComPtr<IBDeviceTree> tree = DeviceTreeOf(*core.Get());
+    const com::ComPtr<IBDeviceTree> tree = host::DeviceTreeOf(*core.Get());
     com::ComPtr<IBSubDeviceList> drivers;
     host::CheckHost(tree->GetDriverNodes(268, drivers.ReleaseAndGetAddressOf()), "drivers");
     const com::ComPtr<IBSubDevice> driverNode = host::ListNodes(drivers.Get()).at(0);
-    driverId = NodeId(*driverNode.Get());
+    driverId = host::NodeId(*driverNode.Get());
     AddChild(*driverNode.Get(), 26, -1);
     const com::ComPtr<IBSubDevice> deviceList = AddChild(*driverNode.Get(), 43, -1);
     const com::ComPtr<IBSubDevice> zoneList = AddChild(*driverNode.Get(), 43, -1);

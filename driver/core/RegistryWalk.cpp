@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/com/ComPtr.h"
-#include "driver/core/HostNodes.h"
+#include "common/host/HostNodes.h"
 #include "driver/core/ParameterDocument.h"
 
 namespace pyravex {
@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view kZoneType = "zone";
 
 ParameterDocument ReadParameterDocument(IBSubDevice& node) {
-  const com::ComPtr<IBParams> params = NodeParams(node);
-  return ParameterDocument(ReadStringParam(*params.Get(), "parameters", ""));
+  const com::ComPtr<IBParams> params = host::NodeParams(node);
+  return ParameterDocument(host::ReadStringParam(*params.Get(), "parameters", ""));
 }
 
 void AddRegistryItem(IBSubDevice& node, std::vector<TDevItem>& deviceItems,
@@ -22,11 +22,11 @@ void AddRegistryItem(IBSubDevice& node, std::vector<TDevItem>& deviceItems,
   const ParameterDocument parameters = ReadParameterDocument(node);
   if (std::string uid = parameters.Value("GUID"); !uid.empty()) {
     // Values come without braces already.
-    deviceItems.emplace_back(std::move(uid), parameters.Value("GUID типа прибора"), NodeId(node),
-                             parameters.Value("Короткая адресация"));
-  } else if (NodeKind(node) == node_kind::kZone) {
-    std::string number = std::to_string(NodeAddress(node));
-    zoneItems.emplace_back(number, std::string(kZoneType), NodeId(node), number);
+    deviceItems.emplace_back(std::move(uid), parameters.Value("GUID типа прибора"),
+                             host::NodeId(node), parameters.Value("Короткая адресация"));
+  } else if (host::NodeKind(node) == host::node_kind::kZone) {
+    std::string number = std::to_string(host::NodeAddress(node));
+    zoneItems.emplace_back(number, std::string(kZoneType), host::NodeId(node), number);
   }
 }
 
@@ -44,7 +44,7 @@ void RegistryWalk(IBSubDevice& node, std::vector<TDevItem>& deviceItems,
     std::size_t Next = 0;
   };
   std::vector<Level> levels;
-  levels.push_back({NodeChildren(node)});
+  levels.push_back({host::NodeChildren(node)});
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.Next == level.Nodes.size()) {
@@ -53,7 +53,7 @@ void RegistryWalk(IBSubDevice& node, std::vector<TDevItem>& deviceItems,
     }
     const com::ComPtr<IBSubDevice> child = level.Nodes[level.Next++];
     AddRegistryItem(*child.Get(), deviceItems, zoneItems);
-    levels.push_back({NodeChildren(*child.Get())});
+    levels.push_back({host::NodeChildren(*child.Get())});
   }
 }
 

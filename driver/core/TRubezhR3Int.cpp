@@ -9,6 +9,7 @@
 #include "common/com/ModulePath.h"
 #include "common/host/ComMethod.h"
 #include "common/host/HostCall.h"
+#include "common/host/HostNodes.h"
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
 #include "driver/core/AutomationDate.h"
@@ -18,7 +19,6 @@
 #include "driver/core/DeviceRegistryReply.h"
 #include "driver/core/DriverErrors.h"
 #include "driver/core/HostEvents.h"
-#include "driver/core/HostNodes.h"
 #include "driver/core/HostStates.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
@@ -118,19 +118,21 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceC
 
     InitializeIdentity(driverId, param2, deviceClass);
     const com::ComPtr<IBCore> core = Core();
-    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*core.Get()).Get());
+    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*host::DeviceTreeOf(*core.Get()).Get());
     if (!driverNode)
       throw MissingNodeError("no driver node for driver id " + std::to_string(DriverId));
     const com::ComPtr<IBSubDevice> settingsNode = SettingsNode(*driverNode.Get());
     if (!settingsNode)
       throw MissingNodeError("no settings node below the driver node");
-    loggingEnabled_ = ReadFlagParam(*NodeParams(*settingsNode.Get()).Get(), "logging", false);
+    loggingEnabled_ =
+        host::ReadFlagParam(*host::NodeParams(*settingsNode.Get()).Get(), "logging", false);
 
     // One level only; a folder that cannot be made shows up when a file is written there.
     std::error_code ignored;
     std::filesystem::create_directory(LogsFolder(), ignored);
 
-    lastMesId_ = ReadIntParam(*NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", 0);
+    lastMesId_ =
+        host::ReadIntParam(*host::NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", 0);
 
     LONG handle = 0;
     host::CheckHost(ObjectRegistryOf(*core.Get())->Open(kObjectRegistryKind, DriverId, &handle),
@@ -243,10 +245,10 @@ bool TRubezhR3Int::Execute(LONG objectId, LONG flag, LONG code, std::string_view
       return false;
     case command::kGuardSet:
     case command::kGuardUnset:
-      if (const auto node = FindNode(*DeviceTreeOf(*Core().Get()).Get(), objectId)) {
+      if (const auto node = host::FindNode(*host::DeviceTreeOf(*Core().Get()).Get(), objectId)) {
         const std::string prefix =
             code == command::kGuardSet ? "Zone:Guard:Set:" : "Zone:Guard:Unset:";
-        QueueCommand(prefix + std::to_string(NodeAddress(*node.Get())), objectId, true);
+        QueueCommand(prefix + std::to_string(host::NodeAddress(*node.Get())), objectId, true);
       }
       return false;
     case command::kDeviceRegistry:
@@ -275,7 +277,7 @@ void TRubezhR3Int::Relay(LONG code, LONG objectId) {
 }
 
 bool TRubezhR3Int::NodeExists(LONG objectId) {
-  return static_cast<bool>(FindNode(*DeviceTreeOf(*Core().Get()).Get(), objectId));
+  return static_cast<bool>(host::FindNode(*host::DeviceTreeOf(*Core().Get()).Get(), objectId));
 }
 
 // ---- Registry ---------------------------------------------------------------------------------
@@ -289,7 +291,7 @@ void TRubezhR3Int::ReloadRegistry(IBCore& core) {
         std::make_shared<const EquipmentRegistry>(std::move(deviceItems), std::move(zoneItems)));
   };
   try {
-    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(core).Get());
+    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*host::DeviceTreeOf(core).Get());
     if (driverNode) {
       ReadConnectionSettings(*driverNode.Get());
       RegistryWalk(*driverNode.Get(), deviceItems, zoneItems);
@@ -305,12 +307,12 @@ void TRubezhR3Int::ReadConnectionSettings(IBSubDevice& driverNode) {
   const com::ComPtr<IBSubDevice> settingsNode = SettingsNode(driverNode);
   if (!settingsNode)
     throw MissingNodeError("no settings node below the driver node");
-  const com::ComPtr<IBParams> settings = NodeParams(*settingsNode.Get());
-  const std::string ip = ReadStringParam(*settings.Get(), "ip", kDefaultIp);
-  const LONG portServer = ReadIntParam(*settings.Get(), "portserver", kDefaultPortServer);
+  const com::ComPtr<IBParams> settings = host::NodeParams(*settingsNode.Get());
+  const std::string ip = host::ReadStringParam(*settings.Get(), "ip", kDefaultIp);
+  const LONG portServer = host::ReadIntParam(*settings.Get(), "portserver", kDefaultPortServer);
   if (FireSecLink* link = InstalledFireSecLink())
     link->RestartServer(*this, portServer);
-  const LONG portClient = ReadIntParam(*settings.Get(), "portclient", kDefaultPortClient);
+  const LONG portClient = host::ReadIntParam(*settings.Get(), "portclient", kDefaultPortClient);
   std::lock_guard lock(tablesLock_);
   baseUrl_ = "http://" + ip + ":" + std::to_string(portClient);
 }
@@ -350,12 +352,12 @@ std::string TRubezhR3Int::BaseUrl() const {
 }
 
 com::ComPtr<IBSubDevice> TRubezhR3Int::DriverNode(IBDeviceTree& tree) const {
-  return FindDriverNode(tree, DriverId);
+  return host::FindDriverNode(tree, DriverId);
 }
 
 com::ComPtr<IBSubDevice> TRubezhR3Int::SettingsNode(IBSubDevice& driverNode) const {
-  for (const com::ComPtr<IBSubDevice>& child : NodeChildren(driverNode)) {
-    if (NodeKind(*child.Get()) == node_kind::kDriverSettings)
+  for (const com::ComPtr<IBSubDevice>& child : host::NodeChildren(driverNode)) {
+    if (host::NodeKind(*child.Get()) == host::node_kind::kDriverSettings)
       return child;
   }
   return {};
@@ -366,26 +368,26 @@ com::ComPtr<IBSubDevice> TRubezhR3Int::SettingsNode(IBSubDevice& driverNode) con
 void TRubezhR3Int::SetObjectState(LONG objectId, LONG hostState, bool affectChildren) {
   if (!active_ || hostState < 0)
     return;
-  WriteObjectState(*DeviceTreeOf(*Core().Get()).Get(), objectId, hostState, affectChildren);
+  WriteObjectState(*host::DeviceTreeOf(*Core().Get()).Get(), objectId, hostState, affectChildren);
 }
 
 void TRubezhR3Int::WriteObjectState(IBDeviceTree& tree, LONG objectId, LONG hostState,
                                     bool affectChildren) {
   if (!active_ || hostState < 0)
     return;
-  if (const com::ComPtr<IBSubDevice> node = FindNode(tree, objectId))
+  if (const com::ComPtr<IBSubDevice> node = host::FindNode(tree, objectId))
     WriteNodeState(*node.Get(), hostState, affectChildren);
 }
 
 void TRubezhR3Int::WriteNodeState(IBSubDevice& node, LONG hostState, bool affectChildren) {
   host::CheckHost(node.SetState(hostState), "IBSubDevice.SetState");
   if (affectChildren) {
-    for (const com::ComPtr<IBSubDevice>& child : NodeChildren(node))
+    for (const com::ComPtr<IBSubDevice>& child : host::NodeChildren(node))
       WriteNodeState(*child.Get(), hostState, true);
   }
   // The node's first group (a device's first zone) shows the highest state of its members. Only
   // that group, and only one level up.
-  const std::vector<com::ComPtr<IBSubDevice>> groups = NodeGroups(node, kZoneMemberList);
+  const std::vector<com::ComPtr<IBSubDevice>> groups = host::NodeGroups(node, kZoneMemberList);
   if (groups.empty())
     return;
   IBSubDevice& group = *groups.front().Get();
@@ -393,8 +395,8 @@ void TRubezhR3Int::WriteNodeState(IBSubDevice& node, LONG hostState, bool affect
   // member state: unserialised, a maximum computed before another member changed could land last.
   std::lock_guard lock(groupMaximumLock_);
   LONG highest = 0;
-  for (const com::ComPtr<IBSubDevice>& member : NodeMembers(group, kZoneMemberList))
-    highest = std::max(highest, NodeState(*member.Get()));
+  for (const com::ComPtr<IBSubDevice>& member : host::NodeMembers(group, kZoneMemberList))
+    highest = std::max(highest, host::NodeState(*member.Get()));
   host::CheckHost(group.SetState(highest), "IBSubDevice.SetState");
 }
 
@@ -404,33 +406,35 @@ void TRubezhR3Int::PostEvent(LONG objectId, LONG eventCode, DATE time) {
   const com::ComPtr<IBCore> core = Core();
   if (objectId == 0) {
     // Events of the driver itself (link up and down, the server) go to its node, active or not.
-    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*core.Get()).Get());
+    const com::ComPtr<IBSubDevice> driverNode = DriverNode(*host::DeviceTreeOf(*core.Get()).Get());
     if (!driverNode)
       return;
-    objectId = NodeId(*driverNode.Get());
+    objectId = host::NodeId(*driverNode.Get());
   }
   PostHostEvent(*core.Get(), objectId, eventCode, time);
 }
 
 void TRubezhR3Int::MarkAllNoLink() {
   const std::shared_ptr<const EquipmentRegistry> registry = Registry();
-  const com::ComPtr<IBDeviceTree> tree = DeviceTreeOf(*Core().Get());
+  const com::ComPtr<IBDeviceTree> tree = host::DeviceTreeOf(*Core().Get());
   for (const auto items : {registry->DeviceItems(), registry->ZoneItems()}) {
     for (const TDevItem& item : items) {
-      if (const com::ComPtr<IBSubDevice> node = FindNode(*tree.Get(), item.ObjectId))
+      if (const com::ComPtr<IBSubDevice> node = host::FindNode(*tree.Get(), item.ObjectId))
         host::CheckHost(node->SetState(host_state::kNoLink), "IBSubDevice.SetState");
     }
   }
 }
 
 void TRubezhR3Int::RequestStates() {
-  if (const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*Core().Get()).Get()))
-    Execute(NodeId(*driverNode.Get()), 0, command::kStates, {});
+  if (const com::ComPtr<IBSubDevice> driverNode =
+          DriverNode(*host::DeviceTreeOf(*Core().Get()).Get()))
+    Execute(host::NodeId(*driverNode.Get()), 0, command::kStates, {});
 }
 
 void TRubezhR3Int::SaveLastMesID() {
-  if (const com::ComPtr<IBSubDevice> driverNode = DriverNode(*DeviceTreeOf(*Core().Get()).Get()))
-    WriteIntParam(*NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", lastMesId_);
+  if (const com::ComPtr<IBSubDevice> driverNode =
+          DriverNode(*host::DeviceTreeOf(*Core().Get()).Get()))
+    host::WriteIntParam(*host::NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", lastMesId_);
 }
 
 // ---- The worker's reports ---------------------------------------------------------------------
@@ -508,7 +512,7 @@ void TRubezhR3Int::ApplySnapshot(std::string_view reply, bool zones) {
   // One consistent registry, one set of definitions and one tree for the whole snapshot.
   const std::shared_ptr<const EquipmentRegistry> registry = Registry();
   const std::shared_ptr<const StateDefinitionTable> definitions = StateDefinitions();
-  const com::ComPtr<IBDeviceTree> tree = DeviceTreeOf(*Core().Get());
+  const com::ComPtr<IBDeviceTree> tree = host::DeviceTreeOf(*Core().Get());
   ForwardingStateWriter writer([&](LONG objectId, LONG hostState, bool affectChildren) {
     WriteObjectState(*tree.Get(), objectId, hostState, affectChildren);
   });

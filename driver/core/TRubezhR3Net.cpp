@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/host/ComMethod.h"
+#include "common/host/HostNodes.h"
 #include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
-#include "driver/core/HostNodes.h"
 #include "driver/core/NetRelay.h"
 
 namespace pyravex {
@@ -55,13 +55,14 @@ HRESULT TRubezhR3Net::ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG, 
         if (arg5 != 0 && code != command::kStates)
           break;
         const com::ComPtr<IBCore> core = Core();
-        const com::ComPtr<IBSubDevice> node = FindNode(*DeviceTreeOf(*core.Get()).Get(), objectId);
+        const com::ComPtr<IBSubDevice> node =
+            host::FindNode(*host::DeviceTreeOf(*core.Get()).Get(), objectId);
         if (!node)
           break;
         LONG station = 0;
         host::CheckHost(node->GetRelayTarget(&station), "IBSubDevice.GetRelayTarget");
         const LONG sentCode = code == command::kStates ? command::kRefreshStates : code;
-        SendNetText(*core.Get(), station, NetText(sentCode, NodeId(*node.Get())));
+        SendNetText(*core.Get(), station, NetText(sentCode, host::NodeId(*node.Get())));
         break;
       }
       default:

@@ -13,10 +13,10 @@
 #include "common/com/ClassFactory.h"
 #include "common/com/Runtime.h"
 #include "common/host/HostCall.h"
+#include "common/host/HostNodes.h"
 #include "common/host/NodeList.h"
 #include "common/log/HostExecutable.h"
 #include "driver/core/FireSecLink.h"
-#include "driver/core/HostNodes.h"
 #include "driver/core/TRubezhR3Int.h"
 #include "driver/framework/TPyravexClass.h"
 #include "host/core/HostCore.h"
@@ -143,11 +143,11 @@ class InstanceTest : public testing::Test {
         events_.push_back({entry->objectId, entry->code, entry->eventTime});
       }
     });
-    tree_ = DeviceTreeOf(*core_.Get());
+    tree_ = host::DeviceTreeOf(*core_.Get());
     com::ComPtr<IBSubDeviceList> drivers;
     host::CheckHost(tree_->GetDriverNodes(268, drivers.ReleaseAndGetAddressOf()), "drivers");
     driverNode_ = NodeChildrenOfList(drivers.Get()).at(0);
-    driverId_ = NodeId(*driverNode_.Get());
+    driverId_ = host::NodeId(*driverNode_.Get());
     BuildSite();
     host::CheckHost(tree_->StoreSubtree(driverNode_.Get()), "IBDeviceTree.StoreSubtree");
 
@@ -235,14 +235,15 @@ class InstanceTest : public testing::Test {
     host::CheckHost(owner.AddMember(1, &member), "AddMember");
   }
   static void SetString(IBSubDevice& node, const std::string& name, const std::string& value) {
-    host::CheckHost(NodeParams(node)->SetString(com::Bstr(name).Get(), com::Bstr(value).Get()),
-                    "SetString");
+    host::CheckHost(
+        host::NodeParams(node)->SetString(com::Bstr(name).Get(), com::Bstr(value).Get()),
+        "SetString");
   }
   static void SetInt(IBSubDevice& node, const std::string& name, LONG value) {
-    host::CheckHost(NodeParams(node)->SetInt(com::Bstr(name).Get(), value), "SetInt");
+    host::CheckHost(host::NodeParams(node)->SetInt(com::Bstr(name).Get(), value), "SetInt");
   }
   static void SetFlag(IBSubDevice& node, const std::string& name, bool value) {
-    host::CheckHost(NodeParams(node)->SetFlag(com::Bstr(name).Get(), ToVariantBool(value)),
+    host::CheckHost(host::NodeParams(node)->SetFlag(com::Bstr(name).Get(), ToVariantBool(value)),
                     "SetFlag");
   }
 
@@ -261,13 +262,13 @@ class InstanceTest : public testing::Test {
   }
   void WaitForHost() { ASSERT_TRUE(core_->WaitForHostThread(std::chrono::seconds(10))); }
 
-  LONG Id(const com::ComPtr<IBSubDevice>& node) const { return NodeId(*node.Get()); }
-  LONG StateOf(const com::ComPtr<IBSubDevice>& node) const { return NodeState(*node.Get()); }
+  LONG Id(const com::ComPtr<IBSubDevice>& node) const { return host::NodeId(*node.Get()); }
+  LONG StateOf(const com::ComPtr<IBSubDevice>& node) const { return host::NodeState(*node.Get()); }
   void SetStateOf(const com::ComPtr<IBSubDevice>& node, LONG state) {
     host::CheckHost(node->SetState(state), "SetState");
   }
   LONG StoredLastMesID() const {
-    return ReadIntParam(*NodeRuntimeParams(*driverNode_.Get()).Get(), "LastMesID", -1);
+    return host::ReadIntParam(*host::NodeRuntimeParams(*driverNode_.Get()).Get(), "LastMesID", -1);
   }
 
   std::vector<HostEvent> Events() const {

@@ -32,7 +32,7 @@ TEST_F(Lifecycle, InitInstanceReadsSettingsAndPreparesTheInstance) {
 class StoredEventNumber : public InstanceTest {
   void BuildSite() override {
     InstanceTest::BuildSite();
-    WriteIntParam(*NodeRuntimeParams(*driverNode_.Get()).Get(), "LastMesID", 1400);
+    host::WriteIntParam(*host::NodeRuntimeParams(*driverNode_.Get()).Get(), "LastMesID", 1400);
   }
   bool Logging() override { return false; }
 };
@@ -146,7 +146,7 @@ TEST_F(Lifecycle, SetRegistryHandleWithoutSettingsNodeFails) {
 
 TEST_F(Lifecycle, SetRegistryHandleWithoutDriverNodeLeavesTheRegistryEmpty) {
   ASSERT_EQ(createResult_, S_OK);
-  com::ComPtr<IBSubDevice> root = FindNode(*tree_.Get(), 0);
+  com::ComPtr<IBSubDevice> root = host::FindNode(*tree_.Get(), 0);
   host::CheckHost(root->RemoveChild(driverNode_.Get()), "RemoveChild");
   RefreshRegistry();
   EXPECT_TRUE(instance_->Registry()->DeviceItems().empty());

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "common/host/HostCall.h"
+#include "common/host/HostNodes.h"
 #include "configurator/rubezh/reader/ParamDocument.h"
-#include "driver/core/HostNodes.h"
 #include "driver/framework/DriverIdentity.h"
 #include "host/storage/HostDatabase.h"
 #include "host/storage/NodeRepository.h"
@@ -113,7 +113,8 @@ TestSite CreateTestSite(const std::filesystem::path& file, const SiteSpec& layou
                                           host::storage::ParamValue::Int(layout.PortServer));
   settings.config.params.insert_or_assign("portclient",
                                           host::storage::ParamValue::Int(layout.PortClient));
-  settings.config.params.insert_or_assign("logging", host::storage::ParamValue::Flag(layout.Logging));
+  settings.config.params.insert_or_assign("logging",
+                                          host::storage::ParamValue::Flag(layout.Logging));
   written.push_back(settings);
 
   for (const DeviceSpec& device : layout.Devices) {
@@ -245,11 +246,11 @@ void HostedDriver::Stop() {
 }
 
 LONG HostedDriver::State(LONG nodeId) {
-  com::ComPtr<IBDeviceTree> tree = DeviceTreeOf(*core_.Get());
-  const com::ComPtr<IBSubDevice> node = FindNode(*tree.Get(), nodeId);
+  com::ComPtr<IBDeviceTree> tree = host::DeviceTreeOf(*core_.Get());
+  const com::ComPtr<IBSubDevice> node = host::FindNode(*tree.Get(), nodeId);
   if (!node)
     throw std::runtime_error("no node " + std::to_string(nodeId));
-  return NodeState(*node.Get());
+  return host::NodeState(*node.Get());
 }
 
 bool HostedDriver::Execute(LONG objectId, LONG code, const std::string& origin) {

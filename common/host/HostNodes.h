@@ -7,17 +7,13 @@
 #include "common/com/ComPtr.h"
 #include "common/host/Core.h"
 #include "common/host/DeviceTree.h"
+#include "common/host/NodeKinds.h"
 
-// Typed access to the host's device tree and node parameters for the driver. Every call's HRESULT
+// Typed access to the host's device tree and node parameters for the plug-ins and the host's own
+// commands. Every call's HRESULT
 // goes through host::CheckHost, so a failing host call throws host::HostCallError. Safe on any
 // thread that has initialised COM; the host services are thread-safe.
-namespace pyravex {
-
-// Node kinds the driver tells apart.
-namespace node_kind {
-inline constexpr LONG kZone = 13;
-inline constexpr LONG kDriverSettings = 26;
-}  // namespace node_kind
+namespace host {
 
 com::ComPtr<IBDeviceTree> DeviceTreeOf(IBCore& core);
 
@@ -46,4 +42,4 @@ LONG ReadIntParam(IBParams& params, std::string_view name, LONG fallback);
 bool ReadFlagParam(IBParams& params, std::string_view name, bool fallback);
 void WriteIntParam(IBParams& params, std::string_view name, LONG value);
 
-}  // namespace pyravex
+}  // namespace host
