@@ -69,7 +69,9 @@ TBalloonWindow::TBalloonWindow(QWidget* owner, int iconKind, const QString& titl
   auto* textLabel = new QLabel(text, this);
   textLabel->setObjectName(QStringLiteral("BalloonText"));
   textLabel->setWordWrap(true);
-  textLabel->setMaximumWidth(kMaxTextWidth);
+  // One line as long as it fits, wrapped beyond that width.
+  textLabel->setFixedWidth(
+      std::min(kMaxTextWidth, textLabel->fontMetrics().horizontalAdvance(text) + 1));
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(4);

@@ -22,15 +22,16 @@ TCountEdit::TCountEdit(QWidget* parent) : QSpinBox(parent) {
   setMinimum(1);
 }
 
-void TCountEdit::Normalise() {
-  const QString text = lineEdit()->text();
+int TCountEdit::Normalised(const QString& text) const {
   bool converted = false;
   const qlonglong typed = text.toLongLong(&converted);
-  int normalised = minimum();
   if (converted)
-    normalised = static_cast<int>(std::clamp<qlonglong>(typed, minimum(), maximum()));
-  else if (!text.isEmpty())
-    normalised = maximum();
+    return static_cast<int>(std::clamp<qlonglong>(typed, minimum(), maximum()));
+  return text.isEmpty() ? minimum() : maximum();
+}
+
+void TCountEdit::Normalise() {
+  const int normalised = Normalised(lineEdit()->text());
   setValue(normalised);
   const QString shown = QString::number(normalised);
   if (lineEdit()->text() != shown)
@@ -61,6 +62,11 @@ QValidator::State TCountEdit::validate(QString& input, int&) const {
   if (converted && value >= minimum() && value <= maximum())
     return QValidator::Acceptable;
   return QValidator::Intermediate;
+}
+
+void TCountEdit::fixup(QString& input) const {
+  if (AllAsciiDigits(input))
+    input = QString::number(Normalised(input));
 }
 
 }  // namespace configurator
