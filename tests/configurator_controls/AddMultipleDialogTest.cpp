@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/TCountEdit.h"
 #include "configurator/framework/controls/TFormAddMultiple.h"
 
@@ -45,10 +46,6 @@ struct CountCase {
   const char* ExpectedText;
 };
 
-std::ostream& operator<<(std::ostream& out, const CountCase& c) {
-  return out << c.Description;
-}
-
 class AddMultipleCount : public AddMultipleDialog,
                          public ::testing::WithParamInterface<CountCase> {};
 
@@ -69,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"a value within the range stays", 20, "12", "12"},
                       CountCase{"letters between digits are dropped", 20, "1x2", "12"},
                       CountCase{"a number too long to convert becomes the maximum", 7,
-                                "99999999999999", "7"}));
+                                "99999999999999", "7"}),
+    testing::DescriptionName());
 
 TEST_F(AddMultipleDialog, EnterConfirmsWithTheTypedCount) {
   Open(12);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/BalloonHint.h"
 #include "configurator/framework/controls/TBalloonWindow.h"
 
@@ -42,10 +43,6 @@ struct IconCase {
   int Shown;
 };
 
-std::ostream& operator<<(std::ostream& out, const IconCase& c) {
-  return out << c.Description;
-}
-
 class BalloonIcon : public BalloonHint, public ::testing::WithParamInterface<IconCase> {};
 
 TEST_P(BalloonIcon, IsTakenModuloFour) {
@@ -72,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BalloonIcon,
                                            IconCase{"four is none", 4, kBalloonNoIcon},
                                            IconCase{"six is a warning", 6, kBalloonWarning},
                                            IconCase{"seven is an error", 7, kBalloonError},
-                                           IconCase{"minus one is an error", -1, kBalloonError}));
+                                           IconCase{"minus one is an error", -1, kBalloonError}),
+                         testing::DescriptionName());
 
 TEST_F(BalloonHint, ShowsTitleAndTextBelowTheCaretOfTheControl) {
   edit->setCursorPosition(3);

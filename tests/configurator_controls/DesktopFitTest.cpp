@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/DesktopFit.h"
 
 namespace configurator {
@@ -11,10 +12,6 @@ struct FitCase {
   QRect Desktop;
   QRect Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const FitCase& c) {
-  return out << c.Description;
-}
 
 class DesktopFit : public ::testing::TestWithParam<FitCase> {};
 
@@ -52,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"a desktop of two screens starting left of zero",
                 {1800, 100, 300, 200},
                 {-1280, 0, 3200, 1024},
-                {1620, 100, 300, 200}}));
+                {1620, 100, 300, 200}}),
+    testing::DescriptionName());
 
 }  // namespace
 }  // namespace configurator

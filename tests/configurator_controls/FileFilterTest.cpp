@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/FileFilter.h"
 
 namespace configurator {
@@ -10,10 +11,6 @@ struct FilterCase {
   const char* Filter;
   QStringList Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const FilterCase& c) {
-  return out << c.Description;
-}
 
 class FileFilter : public ::testing::TestWithParam<FilterCase> {};
 
@@ -53,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("Файлы (*.fsc)")}},
         FilterCase{"a description left without its pattern is dropped",
                    "Файлы (*.fsc)|*.fsc|Лишнее",
-                   {QStringLiteral("Файлы (*.fsc)")}}));
+                   {QStringLiteral("Файлы (*.fsc)")}}),
+    testing::DescriptionName());
 
 }  // namespace
 }  // namespace configurator

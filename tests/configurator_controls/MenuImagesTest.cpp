@@ -4,6 +4,7 @@
 
 #include <QMenu>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/MenuImages.h"
 #include "configurator/resources/ImageLists.h"
 
@@ -15,10 +16,6 @@ struct PrefixCase {
   const char16_t* Name;
   std::optional<int> Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const PrefixCase& c) {
-  return out << c.Description;
-}
 
 class MenuImageTable : public ::testing::TestWithParam<PrefixCase> {};
 
@@ -46,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"load from file has no entry", u"miLoadFromFile", std::nullopt},
                       PrefixCase{"letter case counts", u"MiSystem", std::nullopt},
                       PrefixCase{"a prefix longer than the name", u"miSys", std::nullopt},
-                      PrefixCase{"an empty name", u"", std::nullopt}));
+                      PrefixCase{"an empty name", u"", std::nullopt}),
+    testing::DescriptionName());
 
 QAction* Item(QMenu& menu, const char* name, const QIcon& icon = {}) {
   QAction* item = menu.addAction(QString::fromLatin1(name));

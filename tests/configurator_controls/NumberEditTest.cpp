@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QTest>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/TNumberEdit.h"
 
 namespace configurator {
@@ -26,10 +27,6 @@ struct NumberEditCase {
   std::optional<Stroke> AfterTyped;  // a key pressed after them
   const char* Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const NumberEditCase& c) {
-  return out << c.Description;
-}
 
 class NumberEditKeys : public ::testing::TestWithParam<NumberEditCase> {};
 
@@ -100,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberEditCase{"Shift+Insert pastes nothing", u'.', "12", 2, 0, "",
                        Stroke{Qt::Key_Insert, Qt::ShiftModifier}, "12"},
         NumberEditCase{"Ctrl+V pastes nothing", u'.', "12", 2, 0, "",
-                       Stroke{Qt::Key_V, Qt::ControlModifier}, "12"}));
+                       Stroke{Qt::Key_V, Qt::ControlModifier}, "12"}),
+    testing::DescriptionName());
 
 }  // namespace
 }  // namespace configurator

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DescriptionName.h"
 #include "configurator/framework/controls/TLiteOpenDialog.h"
 
 namespace configurator {
@@ -139,10 +140,6 @@ struct ListingCase {
   QStringList Expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const ListingCase& c) {
-  return out << c.Description;
-}
-
 class OpenDialogListing : public OpenDialog, public ::testing::WithParamInterface<ListingCase> {};
 
 TEST_P(OpenDialogListing, OffersTheFilesOfTheChosenFilter) {
@@ -171,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"an index past the last filter shows the last",
                                   "Файлы конфигурации (*.fsc)|*.fsc|Текст (*.txt)|*.txt",
                                   9,
-                                  {QStringLiteral("b.txt")}}));
+                                  {QStringLiteral("b.txt")}}),
+    testing::DescriptionName());
 
 enum class Trigger { RightClickInFileList, MenuKeyInFileNameEdit };
 
@@ -179,10 +177,6 @@ struct ContextMenuCase {
   const char* Description;
   Trigger How;
 };
-
-std::ostream& operator<<(std::ostream& out, const ContextMenuCase& c) {
-  return out << c.Description;
-}
 
 // Whether a popup menu was open right after the trigger; it is closed again.
 bool MenuOpensOn(QFileDialog& shown, Trigger how) {
@@ -231,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Triggers, OpenDialogContextMenu,
                          ::testing::Values(ContextMenuCase{"right click in the file list",
                                                            Trigger::RightClickInFileList},
                                            ContextMenuCase{"menu key in the file name",
-                                                           Trigger::MenuKeyInFileNameEdit}));
+                                                           Trigger::MenuKeyInFileNameEdit}),
+                         testing::DescriptionName());
 
 class PaintCounter : public QWidget {
  public:

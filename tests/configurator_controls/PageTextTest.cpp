@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include "DescriptionName.h"
 #include "configurator/framework/text/ObjectInfoText.h"
 #include "configurator/framework/text/SelectedItemsText.h"
 #include "configurator/framework/text/TruncateTitle.h"
@@ -14,10 +15,6 @@ struct CountCase {
   long long Count;
   const char* Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const CountCase& c) {
-  return out << c.Description;
-}
 
 class SelectedItems : public ::testing::TestWithParam<CountCase> {};
 
@@ -41,17 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"a hundred and one", 101, "101 элемент выбран."},
                       CountCase{"a hundred and eleven", 111, "111 элементов выбрано."},
                       CountCase{"a hundred and twelve", 112, "112 элементов выбрано."},
-                      CountCase{"a hundred and twenty-three", 123, "123 элемента выбрано."}));
+                      CountCase{"a hundred and twenty-three", 123, "123 элемента выбрано."}),
+    testing::DescriptionName());
 
 struct TitleCase {
   const char* Description;
   QString Title;
   QString Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const TitleCase& c) {
-  return out << c.Description;
-}
 
 class Titles : public ::testing::TestWithParam<TitleCase> {};
 
@@ -74,17 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                   QString(38, u'a') + kEmoji, QString(38, u'a') + kEmoji},
         TitleCase{"a character outside the basic plane is never cut in half",
                   QString(36, u'a') + kEmoji + QString(3, u'b'),
-                  QString(36, u'a') + kEmoji + "..."}));
+                  QString(36, u'a') + kEmoji + "..."}),
+    testing::DescriptionName());
 
 struct InfoCase {
   const char* Description;
   ListSelection Selection;
   ObjectInfoText Expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const InfoCase& c) {
-  return out << c.Description;
-}
 
 class ObjectInfo : public ::testing::TestWithParam<InfoCase> {};
 
@@ -134,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                                Info(true, "Зоны", "", 60, 17, 55, Qt::blue)},
                       InfoCase{"several items",
                                {30, 22, {}, {}},
-                               Info(false, "", "22 элемента выбрано.", 15, 47, 15, Qt::black)}));
+                               Info(false, "", "22 элемента выбрано.", 15, 47, 15, Qt::black)}),
+    testing::DescriptionName());
 
 }  // namespace
 }  // namespace configurator
