@@ -27,16 +27,21 @@ namespace {
 using testing::ClippedTexts;
 using testing::SaveScreenshot;
 
+// Shows the window, checks that none of its texts is cut and writes its picture.
+void ShowCheckAndSave(QWidget& window, const QString& name) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(ClippedTexts(window), QStringList());
+  EXPECT_FALSE(SaveScreenshot(window.grab().toImage(), name).isEmpty());
+}
+
 TEST(Screenshots, AddMultipleDialog) {
   QWidget owner;
   TFormAddMultiple dialog(&owner);
   dialog.CountEdit().setMaximum(12);
   dialog.CountEdit().setValue(1);
   dialog.CountDesc().setText(QStringLiteral("Добавляемое количество (до 12):"));
-  dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  EXPECT_EQ(ClippedTexts(dialog), QStringList());
-  EXPECT_FALSE(SaveScreenshot(dialog.grab().toImage(), QStringLiteral("add-multiple")).isEmpty());
+  ShowCheckAndSave(dialog, QStringLiteral("add-multiple"));
 }
 
 TEST(Screenshots, NumberEdits) {
@@ -51,10 +56,7 @@ TEST(Screenshots, NumberEdits) {
   layout->addRow(QStringLiteral("Порт HTTP-сервера:"), port);
   layout->addRow(QStringLiteral("Значение:"), value);
   form.resize(280, form.sizeHint().height());
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(ClippedTexts(form), QStringList());
-  EXPECT_FALSE(SaveScreenshot(form.grab().toImage(), QStringLiteral("number-edits")).isEmpty());
+  ShowCheckAndSave(form, QStringLiteral("number-edits"));
 }
 
 TEST(Screenshots, BalloonOfEachKind) {
