@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "configurator/rubezh/reader/DecimalText.h"
-#include "configurator/rubezh/reader/GuidText.h"
-
 namespace {
 
 using namespace rubezh;
@@ -93,62 +90,6 @@ TEST(ParamDocument, LoadsWhatThePlatformHoldsAndNothingFromBrokenText) {
   AddParam(document, "GUID", "x", false);
   EXPECT_FALSE(document.LoadXmlText("<params><param>"));
   EXPECT_EQ(document.Count(), 0u) << "a failed load leaves nothing of the old content";
-}
-
-struct TextCase {
-  const char* input;
-  const char* expected;
-};
-
-TEST(GuidText, StripsEveryBraceAndNothingElse) {
-  const TextCase cases[] = {
-      {"{4ac772de-7A55-4CF3-BDD7-15BF93ECD04D}", "4ac772de-7A55-4CF3-BDD7-15BF93ECD04D"},
-      {"a{b}c{{", "abc"},
-      {"}{", ""},
-      {"", ""},
-      {" {x} ", " x "},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(StripGuidBraces(c.input), c.expected) << c.input;
-}
-
-TEST(GuidText, RecognisesTheShapeOfABracelessGuid) {
-  EXPECT_TRUE(IsBracelessGuidShape("12C48609-0618-4B74-9198-8A048D93D018"));
-  EXPECT_TRUE(IsBracelessGuidShape("xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"));
-  EXPECT_TRUE(IsBracelessGuidShape("ЖЖЖЖЖЖЖЖ-ЖЖЖЖ-ЖЖЖЖ-ЖЖЖЖ-ЖЖЖЖЖЖЖЖЖЖЖЖ"))
-      << "characters are counted, not bytes";
-  EXPECT_FALSE(IsBracelessGuidShape("{12C48609-0618-4B74-9198-8A048D93D018}"));
-  EXPECT_FALSE(IsBracelessGuidShape("12C48609-0618-4B74-9198-8A048D93D01"));
-  EXPECT_FALSE(IsBracelessGuidShape("12C48609+0618-4B74-9198-8A048D93D018"));
-  EXPECT_FALSE(IsBracelessGuidShape("12C486090618-4B74-9198-8A048D93D018-"));
-  EXPECT_FALSE(IsBracelessGuidShape(""));
-}
-
-struct DecimalCase {
-  const char* input;
-  std::optional<std::int32_t> expected;
-};
-
-TEST(DecimalText, AcceptsOnlyWholeDecimalNumbersInRange) {
-  const DecimalCase cases[] = {
-      {"0", 0},
-      {"123", 123},
-      {"-5", -5},
-      {"+7", 7},
-      {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},
-      {"2147483648", {}},
-      {"", {}},
-      {"-", {}},
-      {"+-1", {}},
-      {" 5", {}},
-      {"5 ", {}},
-      {"1e3", {}},
-      {"0x10", {}},
-      {"12abc", {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ParseDecimal(c.input), c.expected) << '"' << c.input << '"';
 }
 
 }  // namespace

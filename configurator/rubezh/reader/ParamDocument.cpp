@@ -7,10 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/text/Decimal.h"
 #include "common/xml/Declaration.h"
 #include "common/xml/Load.h"
 #include "common/xml/Save.h"
-#include "configurator/rubezh/reader/DecimalText.h"
 
 namespace rubezh {
 
@@ -125,7 +125,7 @@ std::string GetParamValue(const TParamDocument& document, std::string_view name)
 }
 
 std::int32_t GetParamInt(const TParamDocument& document, std::string_view name) {
-  return ParseDecimal(GetParamValue(document, name)).value_or(0);
+  return text::ParseDecimal(GetParamValue(document, name)).value_or(0);
 }
 
 }  // namespace rubezh

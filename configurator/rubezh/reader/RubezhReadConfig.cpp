@@ -8,12 +8,13 @@
 
 #include <pugixml.hpp>
 
+#include "common/host/NodeKinds.h"
+#include "common/text/Decimal.h"
+#include "common/text/GuidText.h"
 #include "common/xml/Load.h"
 #include "common/xml/Save.h"
 #include "common/xml/TextContent.h"
-#include "configurator/rubezh/reader/DecimalText.h"
 #include "configurator/rubezh/reader/DevTypeCatalogue.h"
-#include "configurator/rubezh/reader/GuidText.h"
 #include "configurator/rubezh/reader/ParamVocabulary.h"
 
 namespace rubezh {
@@ -50,7 +51,7 @@ std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name)
 }
 
 std::int32_t ToInteger(std::string_view text, const char* what) {
-  const auto value = ParseDecimal(text);
+  const auto value = text::ParseDecimal(text);
   if (!value)
     throw TConfigFileError(std::string("\"") + what + "\" is not a number");
   return *value;
@@ -116,7 +117,7 @@ class TConfigFileReader {
     const std::int32_t index = ToInteger(RequiredAttribute(node, "idx"), "idx");
     std::string_view name = RequiredAttribute(node, "name");
     std::string_view id = RequiredAttribute(node, "id");
-    std::string typeId = StripGuidBraces(id);
+    std::string typeId = text::StripGuidBraces(id);
     const std::int32_t kind = KindOfDevType(typeId);
     types_.push_back(
         {static_cast<std::uint8_t>(index), std::move(typeId), std::string(name), kind});
@@ -140,7 +141,7 @@ class TConfigFileReader {
 
     auto zone = std::make_unique<TRubezhConfig>();
     zone->Address = address;
-    zone->Kind = kKindZone;
+    zone->Kind = host::node_kind::kZone;
     AddParam(*zone, kParamZoneIndex, RequiredAttribute(node, "idx"), false);
     if (const auto name = node.attribute("name"))
       AddParam(*zone, kParamName, name.value(), false);
@@ -201,7 +202,7 @@ class TConfigFileReader {
     if (attributes.Name)
       AddParam(*record, kParamName, attributes.Name.value(), false);
     if (attributes.Guid) {
-      record->Guid = StripGuidBraces(attributes.Guid.value());
+      record->Guid = text::StripGuidBraces(attributes.Guid.value());
       AddParam(*record, kParamGuid, record->Guid, false);
     }
     if (attributes.Alias)
@@ -261,7 +262,7 @@ class TConfigFileReader {
   // value is an embedded "LEDProperties" document.
   static bool IsIndicatorProperty(const TRubezhConfig& device, std::string_view name,
                                   std::string_view value) {
-    if (value == kNullValue || !IsBracelessGuidShape(name))
+    if (value == kNullValue || !text::IsBracelessGuidShape(name))
       return false;
     const auto typeGuid = device.Params->Find(kParamTypeGuid);
     return typeGuid && typeGuid->Value == kIndicatorTypeId;
