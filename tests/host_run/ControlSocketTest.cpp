@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "host/run/ControlSocket.h"
-#include "tests/host/TempFolder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class ControlSocketTest : public testing::Test {
     return address;
   }
 
-  TempFolder folder_;
+  pyravex::testkit::TempFolder folder_;
 };
 
 TEST_F(ControlSocketTest, AnswersEachRequestWithTheHandlersReply) {

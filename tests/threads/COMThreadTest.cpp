@@ -8,6 +8,8 @@
 #include "common/com/HResult.h"
 #include "common/com/Runtime.h"
 #include "common/log/TracedException.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 namespace threads {
 namespace {
@@ -68,8 +70,8 @@ TEST(COMThreadTest, WorkRunsWithCOMInitialisedInTheChosenModel) {
 }
 
 TEST(COMThreadTest, FailingWorkEndsTheThreadWithItsError) {
-  logtest::TempFolder folder;
-  logtest::ScopedEnvironment logDir("VELANTIS_LOG_DIR", folder.Path());
+  pyravex::testkit::TempFolder folder;
+  pyravex::testkit::ScopedEnvironment logDir("VELANTIS_LOG_DIR", folder.Path().string());
   auto thread = TThread::Create<ProbeComThread>(
       false, true, [] { throw logging::TracedException("command worker failed"); });
   thread->WaitFor();

@@ -7,6 +7,7 @@
 
 #include "ThreadsTestSupport.h"
 #include "common/com/MainThread.h"
+#include "testing/Eventually.h"
 
 namespace threads {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(SimpleTimerTest, DestroyingOnTheMainThreadServesATickInFlightAndCallsNoth
   auto timer = MakeTimer(true, true, 100, steps_.Waiter());
   steps_.Release(1);
   // The tick now waits for the main thread, which is busy here and not serving.
-  ASSERT_TRUE(logtest::WaitUntil([&] { return loop_.HasPendingJobs(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return loop_.HasPendingJobs(); }));
   timer.reset();  // must serve the queued tick, or it would wait forever
   EXPECT_EQ(log_.ticks, 0) << "the handler is cleared before the timer stops";
   EXPECT_FALSE(loop_.HasPendingJobs());
@@ -192,7 +193,7 @@ TEST_F(SimpleTimerTest, FailedWaitEndsTheTimerWithTheSystemError) {
   auto timer = MakeTimer(true, false, 100, [](TEvent&, std::chrono::milliseconds) -> TWaitResult {
     throw std::system_error(EINVAL, std::generic_category(), "wait");
   });
-  ASSERT_TRUE(logtest::WaitUntil([&] { return timer->Finished(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return timer->Finished(); }));
   EXPECT_TRUE(timer->Terminated());
   ASSERT_NE(timer->FatalException(), nullptr);
   try {

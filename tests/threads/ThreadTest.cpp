@@ -8,6 +8,7 @@
 #include "ThreadsTestSupport.h"
 #include "common/com/MainThread.h"
 #include "common/log/TracedException.h"
+#include "testing/Eventually.h"
 
 namespace threads {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(ThreadTest, TerminateEndsABodyThatWatchesTerminated) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  ASSERT_TRUE(logtest::WaitUntil([&] { return looping.load(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return looping.load(); }));
   EXPECT_FALSE(thread->Finished());
   thread->Terminate();
   thread->WaitFor();
