@@ -41,8 +41,8 @@ com::ComPtr<IBSubDevice> ChooseDriverNode(IBDeviceTree& tree, const SeedOptions&
 }
 
 void RunSeed(const SeedOptions& options) {
-  rubezh::TRubezhConfigList devices;
-  rubezh::TRubezhConfigList zones;
+  rubezh::RubezhConfigList devices;
+  rubezh::RubezhConfigList zones;
   std::string fileText;
   std::string why;
   if (!rubezh::LoadConfigFile(options.file, devices, zones, fileText, &why))

@@ -16,8 +16,8 @@ namespace host::provision {
 
 namespace {
 
+using rubezh::RubezhConfigList;
 using rubezh::TRubezhConfig;
-using rubezh::TRubezhConfigList;
 
 // The member lists of a driver node that name its three fixed sub-nodes.
 constexpr LONG kDeviceList = 0;
@@ -47,7 +47,7 @@ bool IsEquipment(LONG kind) {
 
 // Devices, then inputs, then outputs, each by address, at every level: the order in which the
 // import creates them.
-void SortByKindAndAddress(TRubezhConfigList& records) {
+void SortByKindAndAddress(RubezhConfigList& records) {
   std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
     return a->Kind != b->Kind ? a->Kind < b->Kind : a->Address < b->Address;
   });
@@ -64,7 +64,7 @@ std::string IndicatorsText(const TRubezhConfig& record) {
 
 }  // namespace
 
-SeedSummary SiteSeeder::Seed(TRubezhConfigList& devices, const TRubezhConfigList& zones,
+SeedSummary SiteSeeder::Seed(RubezhConfigList& devices, const RubezhConfigList& zones,
                              const std::string& fileText, const ConnectionSettings& settings) {
   summary_ = {};
   deviceNodes_.clear();
@@ -113,7 +113,7 @@ void SiteSeeder::PrepareListNode(IBSubDevice& node, const char* name, LONG kind)
 }
 
 void SiteSeeder::CreateItems(IBSubDevice& parent, LONG parentKind,
-                             const TRubezhConfigList& records) {
+                             const RubezhConfigList& records) {
   for (const auto& record : records) {
     const LONG kind = IsEquipment(record->Kind) ? record->Kind : parentKind;
     const auto node = CreateItem(parent, kind, *record);

@@ -165,7 +165,7 @@ TEST_F(SeedCommandTest, GivesTheDriverNodeTheConfiguratorsShape) {
     EXPECT_EQ(config.address, node.address) << node.description;
     EXPECT_EQ(config.name, node.name) << node.description;
     EXPECT_TRUE(config.operational) << node.description;
-    rubezh::TParamDocument document;
+    rubezh::ParamDocument document;
     ASSERT_TRUE(document.LoadXmlText(String(tree.at(node.id), "parameters"))) << node.description;
     EXPECT_FALSE(rubezh::GetParamValue(document, "GUID").empty()) << node.description;
   }

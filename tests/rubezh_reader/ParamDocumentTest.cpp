@@ -12,7 +12,7 @@ namespace {
 using namespace rubezh;
 
 TEST(ParamDocument, SerialisesWithDeclarationAndWithoutWhitespace) {
-  TParamDocument document;
+  ParamDocument document;
   EXPECT_EQ(document.ToXmlText(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>")
       << "the root appears only with the first parameter";
 
@@ -27,7 +27,7 @@ TEST(ParamDocument, SerialisesWithDeclarationAndWithoutWhitespace) {
 }
 
 TEST(ParamDocument, LookupTakesTheFirstExactMatch) {
-  TParamDocument document;
+  ParamDocument document;
   AddParam(document, "GUID", "first", false);
   AddParam(document, "GUID", "second", false);
   AddParam(document, "Индекс", "-12", false);
@@ -42,12 +42,12 @@ TEST(ParamDocument, LookupTakesTheFirstExactMatch) {
 }
 
 TEST(ParamDocument, KeepsEveryParameterOfALargeDocument) {
-  TParamDocument document;
+  ParamDocument document;
   const std::string longValue(100000, 'v');
   for (int i = 0; i < 200; ++i)
     AddParam(document, "П" + std::to_string(i), i == 150 ? longValue : std::to_string(i), i % 2);
   ASSERT_EQ(document.Count(), 200u);
-  const std::vector<TParamView> params = document.Params();
+  const std::vector<ParamView> params = document.Params();
   ASSERT_EQ(params.size(), 200u);
   for (int i = 0; i < 200; ++i) {
     EXPECT_EQ(params[i].Name, "П" + std::to_string(i));
@@ -60,17 +60,17 @@ TEST(ParamDocument, KeepsEveryParameterOfALargeDocument) {
 }
 
 TEST(ParamDocument, RoundTripsThroughThePlatformText) {
-  TParamDocument written;
+  ParamDocument written;
   AddParam(written, "Короткая адресация", "0\\1", false);
   AddParam(written, "Заводской номер", "104233", true);
   AddParam(written, "Пусто", "", true);
-  TParamDocument read;
+  ParamDocument read;
   ASSERT_TRUE(read.LoadXmlText(written.ToXmlText()));
   EXPECT_EQ(read.ToXmlText(), written.ToXmlText());
 }
 
 TEST(ParamDocument, LoadsWhatThePlatformHoldsAndNothingFromBrokenText) {
-  TParamDocument document;
+  ParamDocument document;
   ASSERT_TRUE(document.LoadXmlText(
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><params>"
       "<param><name>GUID</name><value/><visible>True</visible></param>"

@@ -104,19 +104,19 @@ const VocabularyEntry* Find(const std::array<VocabularyEntry, N>& vocabulary,
 
 }  // namespace
 
-TTranslatedParam TranslateZoneParam(std::string_view name, std::string_view value) {
+TranslatedParam TranslateZoneParam(std::string_view name, std::string_view value) {
   const VocabularyEntry* entry = Find(kZoneVocabulary, name);
   if (!entry)
     return {name, std::string(value), false};
   return {entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
 }
 
-std::optional<TTranslatedParam> TranslateDeviceProperty(std::string_view name,
-                                                        std::string_view value) {
+std::optional<TranslatedParam> TranslateDeviceProperty(std::string_view name,
+                                                       std::string_view value) {
   const VocabularyEntry* entry = Find(kDeviceVocabulary, name);
   if (!entry)
     return std::nullopt;
-  return TTranslatedParam{entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
+  return TranslatedParam{entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
 }
 
 }  // namespace rubezh
