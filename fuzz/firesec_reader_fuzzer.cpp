@@ -11,7 +11,7 @@
 
 namespace {
 
-std::size_t Touch(const rubezh::TRubezhConfigList& records, int depth) {
+std::size_t Touch(const rubezh::RubezhConfigList& records, int depth) {
   std::size_t size = 0;
   for (const auto& record : records) {
     size += record->Guid.size() + record->Params->ToXmlText().size();
@@ -27,8 +27,8 @@ std::size_t Touch(const rubezh::TRubezhConfigList& records, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  rubezh::TRubezhConfigList devices;
-  rubezh::TRubezhConfigList zones;
+  rubezh::RubezhConfigList devices;
+  rubezh::RubezhConfigList zones;
   std::string fileText;
   std::string error;
   const bool ok =

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "common/text/Escape.h"
+
 namespace peer {
 
 CommandRecorder::CommandRecorder(const std::filesystem::path& path)
@@ -10,29 +12,8 @@ CommandRecorder::CommandRecorder(const std::filesystem::path& path)
     throw std::runtime_error(path.string() + ": cannot be written");
 }
 
-std::string CommandRecorder::Escape(std::string_view command) {
-  std::string line;
-  line.reserve(command.size());
-  for (char c : command) {
-    switch (c) {
-      case '\\':
-        line += "\\\\";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      case '\n':
-        line += "\\n";
-        break;
-      default:
-        line += c;
-    }
-  }
-  return line;
-}
-
 void CommandRecorder::Record(std::string_view command) {
-  const std::string line = Escape(command) + '\n';
+  const std::string line = text::EscapeLine(command) + '\n';
   std::lock_guard lock(mutex_);
   out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   out_.flush();

@@ -21,9 +21,6 @@ class CommandRecorder {
 
   void Record(std::string_view command);
 
-  // The line under which a command is recorded, without the line end.
-  static std::string Escape(std::string_view command);
-
  private:
   std::mutex mutex_;
   std::ofstream out_;  // guarded by mutex_

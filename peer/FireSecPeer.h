@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/host/ConnectionDefaults.h"
 #include "peer/CommandHandler.h"
 #include "peer/CommandRecorder.h"
 #include "peer/CommandServer.h"
@@ -19,8 +20,10 @@
 namespace peer {
 
 struct PeerOptions {
-  Endpoint Listen{"127.0.0.1", 8097};  // the driver's "portclient"
-  Endpoint PushTo{"127.0.0.1", 8096};  // the driver's "portserver"
+  // Where the driver's settings point by default: it sends commands to "portclient" and listens
+  // for notifications on "portserver".
+  Endpoint Listen{std::string(host::connection::kDefaultIp), host::connection::kDefaultPortClient};
+  Endpoint PushTo{std::string(host::connection::kDefaultIp), host::connection::kDefaultPortServer};
   FaultSettings Fault;
   std::optional<std::filesystem::path> RecordFile;
   DocumentEncoding Encoding = DocumentEncoding::Windows1251;

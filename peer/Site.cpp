@@ -1,6 +1,6 @@
 #include "peer/Site.h"
 
-#include "configurator/rubezh/reader/GuidText.h"
+#include "common/text/GuidText.h"
 
 namespace peer {
 
@@ -8,7 +8,7 @@ std::optional<std::size_t> Site::FindDevice(std::string_view reference) const {
   for (std::size_t i = 0; i < Devices.size(); ++i)
     if (Devices[i].ShortAddress == reference)
       return i;
-  const std::string uid = rubezh::StripGuidBraces(reference);
+  const std::string uid = text::StripGuidBraces(reference);
   if (uid.empty())
     return std::nullopt;
   for (std::size_t i = 0; i < Devices.size(); ++i)

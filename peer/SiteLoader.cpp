@@ -17,7 +17,7 @@ constexpr std::string_view kGuardPurpose = "Охранная";
 
 class SiteBuilder {
  public:
-  Site Build(const rubezh::TRubezhConfigList& devices, const rubezh::TRubezhConfigList& zones) {
+  Site Build(const rubezh::RubezhConfigList& devices, const rubezh::RubezhConfigList& zones) {
     for (const auto& device : devices)
       AddDevice(*device);
     for (const auto& zone : zones)
@@ -60,13 +60,13 @@ class SiteBuilder {
 
 }  // namespace
 
-Site SiteFromRecords(const rubezh::TRubezhConfigList& devices,
-                     const rubezh::TRubezhConfigList& zones) {
+Site SiteFromRecords(const rubezh::RubezhConfigList& devices,
+                     const rubezh::RubezhConfigList& zones) {
   return SiteBuilder().Build(devices, zones);
 }
 
 Site LoadSiteFile(const std::filesystem::path& path) {
-  rubezh::TRubezhConfigList devices, zones;
+  rubezh::RubezhConfigList devices, zones;
   std::string text, error;
   if (!rubezh::LoadConfigFile(path, devices, zones, text, &error))
     throw std::runtime_error(path.string() + ": not a FireSec configuration file: " + error);
@@ -74,7 +74,7 @@ Site LoadSiteFile(const std::filesystem::path& path) {
 }
 
 Site LoadSiteData(std::string_view bytes) {
-  rubezh::TRubezhConfigList devices, zones;
+  rubezh::RubezhConfigList devices, zones;
   std::string text, error;
   if (!rubezh::LoadConfigData(bytes, devices, zones, text, &error))
     throw std::runtime_error("not a FireSec configuration: " + error);

@@ -13,8 +13,8 @@ namespace peer {
 
 // The site described by the reader's records. A zone whose "Назначение зоны" is "Охранная" is a
 // guard zone; every other zone (a fire zone, or one that does not say) is a fire zone.
-Site SiteFromRecords(const rubezh::TRubezhConfigList& devices,
-                     const rubezh::TRubezhConfigList& zones);
+Site SiteFromRecords(const rubezh::RubezhConfigList& devices,
+                     const rubezh::RubezhConfigList& zones);
 
 // Reads a configuration file. Throws std::runtime_error naming the file and the reason.
 Site LoadSiteFile(const std::filesystem::path& path);

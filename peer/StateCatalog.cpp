@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "common/host/NodeKinds.h"
+
 #include "peer/StateClass.h"
 
 namespace peer {
 
 namespace {
-
-constexpr int kKindDevice = 5;
-constexpr int kKindInput = 6;
-constexpr int kKindOutput = 10;
 
 // What the site shows of one type, gathered over all its devices.
 struct TypeTraits {
@@ -25,8 +23,9 @@ TypeTraits TraitsOf(const Site& site, std::string_view typeGuid) {
   for (const SiteDevice& device : site.Devices) {
     if (device.TypeGuid != typeGuid)
       continue;
-    traits.DeviceOrInput |= device.Kind == kKindDevice || device.Kind == kKindInput;
-    traits.Output |= device.Kind == kKindOutput;
+    traits.DeviceOrInput |=
+        device.Kind == host::node_kind::kDevice || device.Kind == host::node_kind::kInput;
+    traits.Output |= device.Kind == host::node_kind::kOutput;
     traits.HasChildren |= device.HasChildren;
     for (std::size_t zone : device.Zones)
       traits.InGuardZone |= site.Zones[zone].GuardZone;

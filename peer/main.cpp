@@ -1,15 +1,10 @@
 // firesec-sim: the FireSec integration client stand-in. See CommandLine.cpp for its options.
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <iostream>
 #include <random>
 #include <sstream>
 
+#include "common/posix/StopSignals.h"
 #include "peer/CommandLine.h"
 #include "peer/DefaultSite.h"
 #include "peer/FireSecPeer.h"
@@ -19,42 +14,12 @@
 
 namespace {
 
-// Blocks SIGINT and SIGTERM in this thread and every thread started after it, so that they are
-// taken only by WaitForStop.
-sigset_t BlockStopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
-}
-
 // Returns when a stop signal arrives or, with a duration, when it has passed.
-void WaitForStop(const sigset_t& signals, std::optional<double> seconds, peer::PeerLog& log) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = seconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(*seconds))
-                                : Clock::time_point::max();
-  for (;;) {
-    const auto now = Clock::now();
-    if (now >= deadline) {
-      log.Write("time is up, stopping");
-      return;
-    }
-    // Wake at least hourly, so that the remaining time always fits a timespec.
-    const auto wait = std::min<Clock::duration>(deadline - now, std::chrono::hours(1));
-    const auto wholeSeconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-    const timespec timeout{
-        static_cast<time_t>(wholeSeconds.count()),
-        static_cast<long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(wait - wholeSeconds).count())};
-    const int signal = sigtimedwait(&signals, nullptr, &timeout);
-    if (signal > 0) {
-      log.Write(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-      return;
-    }
-  }
+void WaitForStop(const posix::StopSignals& signals, std::optional<double> seconds,
+                 peer::PeerLog& log) {
+  const int signal = signals.Wait(seconds);
+  log.Write(signal == 0 ? std::string("time is up, stopping")
+                        : std::string(posix::StopSignals::Name(signal)) + ", stopping");
 }
 
 std::string SiteSummary(const peer::Site& site) {
@@ -67,7 +32,7 @@ std::string SiteSummary(const peer::Site& site) {
   return text.str();
 }
 
-int Run(const peer::CommandLine& options, const sigset_t& signals) {
+int Run(const peer::CommandLine& options, const posix::StopSignals& signals) {
   peer::PeerLog log = options.Quiet ? peer::PeerLog() : peer::PeerLog(std::cerr);
   peer::Site site =
       options.ConfigFile ? peer::LoadSiteFile(*options.ConfigFile) : peer::DefaultSite();
@@ -98,7 +63,8 @@ int main(int argc, char** argv) {
   peer::CommandLine options;
   if (const std::optional<int> exitCode = peer::ParseCommandLine(argc, argv, options))
     return *exitCode;
-  const sigset_t signals = BlockStopSignals();
+  // Before any thread starts, so that every thread leaves the stop signals to WaitForStop.
+  const posix::StopSignals signals;
   try {
     return Run(options, signals);
   } catch (const std::exception& e) {

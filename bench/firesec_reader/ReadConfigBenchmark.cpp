@@ -38,8 +38,8 @@ BENCHMARK(BM_BarePugixmlParse)->Unit(benchmark::kMillisecond);
 // parameter documents, zone links, sorting, the file text, and freeing it all again.
 void BM_LoadConfigFile(benchmark::State& state) {
   for (auto _ : state) {
-    rubezh::TRubezhConfigList devices;
-    rubezh::TRubezhConfigList zones;
+    rubezh::RubezhConfigList devices;
+    rubezh::RubezhConfigList zones;
     std::string fileText;
     if (!rubezh::LoadConfigFile(SitePath(), devices, zones, fileText))
       state.SkipWithError("the site does not read");

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "common/text/Escape.h"
 
 namespace com {
 
@@ -43,32 +46,14 @@ class FileLock {
   int fd_ = -1;
 };
 
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\' || c == '=') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// Names and values stay on their line, and a name's "=" is not taken for the separator.
+constexpr std::string_view kAlsoEscaped = "=";
 
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      ++i;
-      out += text[i] == 'n' ? '\n' : text[i];
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+std::string Unescape(std::string_view text, int lineNumber) {
+  std::optional<std::string> plain = text::UnescapeLine(text, kAlsoEscaped);
+  if (!plain)
+    throw std::runtime_error("line " + std::to_string(lineNumber) + ": malformed escape");
+  return std::move(*plain);
 }
 
 // Position of the first "=" that is not escaped, or npos.
@@ -157,7 +142,8 @@ std::string FormatRegistryKeys(const RegistryKeys& keys) {
   for (const auto& [path, values] : keys) {
     text += "[" + path + "]\n";
     for (const auto& [name, data] : values) {
-      text += (name.empty() ? "@" : Escape(name)) + "=" + Escape(data) + "\n";
+      text += (name.empty() ? "@" : text::EscapeLine(name, kAlsoEscaped)) + "=" +
+              text::EscapeLine(data, kAlsoEscaped) + "\n";
     }
     text += "\n";
   }
@@ -182,8 +168,8 @@ RegistryKeys ParseRegistryKeys(const std::string& text) {
     if (!current || equals == std::string::npos)
       throw std::runtime_error("line " + std::to_string(number) + ": value outside a key");
     const std::string name = line.substr(0, equals);
-    (*current)[name == "@" ? std::string() : Unescape(name)] =
-        Unescape(std::string_view(line).substr(equals + 1));
+    (*current)[name == "@" ? std::string() : Unescape(name, number)] =
+        Unescape(std::string_view(line).substr(equals + 1), number);
   }
   return keys;
 }

@@ -9,12 +9,15 @@
 
 struct IBCustomDeviceClass;
 
+// The value the contract calls Param2 is the station: the host's own for an instance, the station
+// served for a network relay.
+
 // One device instance per configured driver node.
 struct IBCustomDeviceInst : IUnknown {
   static constexpr IID Iid = com::MakeGuid("{313959D9-23EF-473B-A874-7AD3F992FEF5}");
   using BaseInterface = IUnknown;
 
-  virtual HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+  virtual HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG station,
                                                  IUnknown* deviceClass) = 0;  // 3
   virtual HRESULT STDMETHODCALLTYPE DoneInstance() = 0;                       // 4
   virtual HRESULT STDMETHODCALLTYPE Reserved5(LONG, LONG, LONG, LONG) = 0;    // 5
@@ -30,7 +33,7 @@ struct IBCustomDeviceInst : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Stop() = 0;                                             // 13
   virtual HRESULT STDMETHODCALLTYPE Reserved14() = 0;                                       // 14
   virtual HRESULT STDMETHODCALLTYPE GetDriverId(LONG* driverId) = 0;                        // 15
-  virtual HRESULT STDMETHODCALLTYPE GetParam2(LONG* param2) = 0;                            // 16
+  virtual HRESULT STDMETHODCALLTYPE GetParam2(LONG* station) = 0;                           // 16
   virtual HRESULT STDMETHODCALLTYPE GetDeviceClass(IBCustomDeviceClass** deviceClass) = 0;  // 17
   virtual HRESULT STDMETHODCALLTYPE GetName(BSTR* name) = 0;                                // 18
   virtual HRESULT STDMETHODCALLTYPE SetRegistryHandle(LONG handle) = 0;                     // 19
@@ -54,11 +57,11 @@ struct IBNetDriver : IUnknown {
   static constexpr IID Iid = com::MakeGuid("{40DBBBEC-7ABE-4E7F-A930-DCBC53E1B9A0}");
   using BaseInterface = IUnknown;
 
-  virtual HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+  virtual HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG station,
                                                  IUnknown* deviceClass) = 0;  // 3
   virtual HRESULT STDMETHODCALLTYPE DoneInstance() = 0;                       // 4
   virtual HRESULT STDMETHODCALLTYPE GetDriverId(LONG* driverId) = 0;          // 5
-  virtual HRESULT STDMETHODCALLTYPE GetParam2(LONG* param2) = 0;              // 6
+  virtual HRESULT STDMETHODCALLTYPE GetParam2(LONG* station) = 0;             // 6
   virtual HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG arg4,
                                                    LONG arg5, BSTR origin,
                                                    VARIANT_BOOL* handled) = 0;              // 7
@@ -76,7 +79,7 @@ struct IBCustomDeviceClass : IUnknown {
   static constexpr IID Iid = com::MakeGuid("{43816960-021A-4891-A497-04FDC415F85E}");
   using BaseInterface = IUnknown;
 
-  virtual HRESULT STDMETHODCALLTYPE CreateInstance(LONG driverId, LONG param2,
+  virtual HRESULT STDMETHODCALLTYPE CreateInstance(LONG driverId, LONG station,
                                                    IUnknown** instance) = 0;   // 3
   virtual HRESULT STDMETHODCALLTYPE Reserved4() = 0;                           // 4
   virtual HRESULT STDMETHODCALLTYPE Clear() = 0;                               // 5
@@ -89,20 +92,20 @@ struct IBCustomDeviceClass : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetClassNumber(LONG* number) = 0;         // 10
   virtual HRESULT STDMETHODCALLTYPE SetClassNumber(LONG number) = 0;          // 11
   virtual HRESULT STDMETHODCALLTYPE Reserved12(LONG) = 0;                     // 12
-  virtual HRESULT STDMETHODCALLTYPE CreateNetDriver(LONG driverId, LONG param2,
-                                                    IUnknown** netDriver) = 0;         // 13
-  virtual HRESULT STDMETHODCALLTYPE DestroyNetDriver(LONG driverId, LONG param2) = 0;  // 14
-  virtual HRESULT STDMETHODCALLTYPE Reserved15(LONG, LONG) = 0;                        // 15
-  virtual HRESULT STDMETHODCALLTYPE GetName(LONG, LONG, BSTR* name) = 0;               // 16
-  virtual HRESULT STDMETHODCALLTYPE Reserved17() = 0;                                  // 17
-  virtual HRESULT STDMETHODCALLTYPE Reserved18() = 0;                                  // 18
-  virtual HRESULT STDMETHODCALLTYPE Reserved19(LONG, LONG) = 0;                        // 19
-  virtual HRESULT STDMETHODCALLTYPE Reserved20(LONG, LONG) = 0;                        // 20
-  virtual HRESULT STDMETHODCALLTYPE Reserved21(BSTR* text) = 0;                        // 21
-  virtual HRESULT STDMETHODCALLTYPE IsOPSClass(VARIANT_BOOL* isOps) = 0;               // 22
-  virtual HRESULT STDMETHODCALLTYPE GetOPSNumber(LONG* number) = 0;                    // 23
-  virtual HRESULT STDMETHODCALLTYPE RefreshRegistry(LONG argument) = 0;                // 24
-  virtual HRESULT STDMETHODCALLTYPE Reserved25(LONG, LONG) = 0;                        // 25
+  virtual HRESULT STDMETHODCALLTYPE CreateNetDriver(LONG driverId, LONG station,
+                                                    IUnknown** netDriver) = 0;          // 13
+  virtual HRESULT STDMETHODCALLTYPE DestroyNetDriver(LONG driverId, LONG station) = 0;  // 14
+  virtual HRESULT STDMETHODCALLTYPE Reserved15(LONG, LONG) = 0;                         // 15
+  virtual HRESULT STDMETHODCALLTYPE GetName(LONG, LONG, BSTR* name) = 0;                // 16
+  virtual HRESULT STDMETHODCALLTYPE Reserved17() = 0;                                   // 17
+  virtual HRESULT STDMETHODCALLTYPE Reserved18() = 0;                                   // 18
+  virtual HRESULT STDMETHODCALLTYPE Reserved19(LONG, LONG) = 0;                         // 19
+  virtual HRESULT STDMETHODCALLTYPE Reserved20(LONG, LONG) = 0;                         // 20
+  virtual HRESULT STDMETHODCALLTYPE Reserved21(BSTR* text) = 0;                         // 21
+  virtual HRESULT STDMETHODCALLTYPE IsOPSClass(VARIANT_BOOL* isOps) = 0;                // 22
+  virtual HRESULT STDMETHODCALLTYPE GetOPSNumber(LONG* number) = 0;                     // 23
+  virtual HRESULT STDMETHODCALLTYPE RefreshRegistry(LONG argument) = 0;                 // 24
+  virtual HRESULT STDMETHODCALLTYPE Reserved25(LONG, LONG) = 0;                         // 25
 
  protected:
   ~IBCustomDeviceClass() = default;

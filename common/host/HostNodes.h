@@ -10,9 +10,9 @@
 #include "common/host/NodeKinds.h"
 
 // Typed access to the host's device tree and node parameters for the plug-ins and the host's own
-// commands. Every call's HRESULT
-// goes through host::CheckHost, so a failing host call throws host::HostCallError. Safe on any
-// thread that has initialised COM; the host services are thread-safe.
+// commands. Every call's HRESULT goes through host::CheckHost, so a failing host call throws
+// host::HostCallError. Safe on any thread that has initialised COM; the host services are
+// thread-safe.
 namespace host {
 
 com::ComPtr<IBDeviceTree> DeviceTreeOf(IBCore& core);
@@ -21,11 +21,22 @@ com::ComPtr<IBDeviceTree> DeviceTreeOf(IBCore& core);
 com::ComPtr<IBSubDevice> FindNode(IBDeviceTree& tree, LONG nodeId);
 // The driver node of `driverId`; empty when the tree has none.
 com::ComPtr<IBSubDevice> FindDriverNode(IBDeviceTree& tree, LONG driverId);
+// The driver nodes of driver type `driverType`, in tree order.
+std::vector<com::ComPtr<IBSubDevice>> DriverNodes(IBDeviceTree& tree, LONG driverType);
+// The settings node of a driver node: its first child of kind node_kind::kDriverSettings; empty
+// when it has none.
+com::ComPtr<IBSubDevice> FindSettingsNode(IBSubDevice& driverNode);
 
 LONG NodeId(IBSubDevice& node);
 LONG NodeKind(IBSubDevice& node);
 LONG NodeAddress(IBSubDevice& node);
 LONG NodeState(IBSubDevice& node);
+std::string NodeName(IBSubDevice& node);
+// The id of the driver node the node belongs to.
+LONG NodeDriverId(IBSubDevice& node);
+LONG NodeDriverType(IBSubDevice& node);
+// The station whose host runs the instance that serves the node (its relay target).
+LONG NodeStation(IBSubDevice& node);
 
 std::vector<com::ComPtr<IBSubDevice>> NodeChildren(IBSubDevice& node);
 // The nodes whose member list `list` holds `node` (for a device and list 1: its zones).
@@ -40,6 +51,8 @@ com::ComPtr<IBParams> NodeRuntimeParams(IBSubDevice& node);
 std::string ReadStringParam(IBParams& params, std::string_view name, std::string_view fallback);
 LONG ReadIntParam(IBParams& params, std::string_view name, LONG fallback);
 bool ReadFlagParam(IBParams& params, std::string_view name, bool fallback);
+void WriteStringParam(IBParams& params, std::string_view name, std::string_view value);
 void WriteIntParam(IBParams& params, std::string_view name, LONG value);
+void WriteFlagParam(IBParams& params, std::string_view name, bool value);
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/text/Escape.h"
+
 namespace logging {
 
 std::string CollectorSocketPath() {
@@ -25,30 +27,6 @@ std::string_view LevelName(std::int32_t level) {
   }
 }
 
-std::string EscapeXmlText(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
 std::string CollectorMessageText(std::string_view source, std::int32_t level, long processId,
                                  std::string_view time, std::string_view text) {
   std::string message = "<cmd code=\"LogEvent\"><logEvent source=\"";
@@ -60,7 +38,7 @@ std::string CollectorMessageText(std::string_view source, std::int32_t level, lo
   message += "\" time=\"";
   message += time;
   message += "\">";
-  message += EscapeXmlText(text);
+  message += text::EscapeXml(text);
   message += "</logEvent></cmd>";
   return message;
 }

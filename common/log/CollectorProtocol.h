@@ -19,9 +19,6 @@ std::string CollectorSocketPath();
 // "Info", "Warning", "Error", "Debug" for levels 0 to 3; empty for any other level.
 std::string_view LevelName(std::int32_t level);
 
-// Replaces the double quote, ampersand, less-than and greater-than by their XML escapes.
-std::string EscapeXmlText(std::string_view text);
-
 // The XML text of one message. `source` and `time` go in unescaped; `text` is escaped.
 std::string CollectorMessageText(std::string_view source, std::int32_t level, long processId,
                                  std::string_view time, std::string_view text);

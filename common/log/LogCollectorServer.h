@@ -1,12 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "common/posix/LocalSocketServer.h"
 
 // The receiving side of the central log collector: what `velantis-host log-collector` runs.
 namespace logging {
@@ -30,25 +28,16 @@ class LogCollectorServer {
   // serving. Throws std::system_error when another collector listens there or the socket cannot
   // be bound.
   LogCollectorServer(std::string socketPath, MessageHandler onMessage);
-  ~LogCollectorServer();
-  LogCollectorServer(const LogCollectorServer&) = delete;
-  LogCollectorServer& operator=(const LogCollectorServer&) = delete;
 
   const std::string& SocketPath() const { return socketPath_; }
 
   // Client connections open right now.
-  std::size_t ConnectionCount() const { return connectionCount_.load(); }
+  std::size_t ConnectionCount() const { return server_.ConnectionCount(); }
 
  private:
-  void Serve();
-
   const std::string socketPath_;
   const MessageHandler onMessage_;
-  int listenFd_ = -1;
-  ino_t socketInode_ = 0;  // the socket file this server made; only that one is removed
-  int wakeFd_ = -1;        // eventfd; written by the destructor to end Serve()
-  std::atomic<std::size_t> connectionCount_{0};
-  std::thread servingThread_;
+  posix::LocalSocketServer server_;  // last: stops before the handler goes
 };
 
 }  // namespace logging

@@ -1,81 +1,47 @@
 #include "common/log/OutLog.h"
 
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <string_view>
 
 #include "common/log/CollectorProtocol.h"
 #include "common/log/DateTimeText.h"
+#include "common/posix/LocalSocket.h"
 
 namespace logging {
 namespace {
 
 constexpr int kConnectAttempts = 5;
 // A connect to a collector whose backlog is full waits this long before the attempt fails.
-constexpr timeval kConnectWait{0, 50'000};
+constexpr std::chrono::milliseconds kConnectWait{50};
 // A collector that stops reading holds a writer at most this long per message.
-constexpr timeval kSendWait{1, 0};
+constexpr std::chrono::milliseconds kSendWait{1000};
 
 // One thread's connection to the collector. Owned by that thread (thread_local below); the
-// destructor, run when the thread ends, closes the socket.
+// socket closes when the thread ends.
 class CollectorConnection {
  public:
-  CollectorConnection() = default;
-  ~CollectorConnection() { Close(); }
-  CollectorConnection(const CollectorConnection&) = delete;
-  CollectorConnection& operator=(const CollectorConnection&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return socket_.IsOpen(); }
 
   bool Open() {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = CollectorSocketPath();
-    if (path.size() >= sizeof address.sun_path)
-      return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (fd < 0)
-        return false;
-      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kConnectWait, sizeof kConnectWait);
-      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendWait, sizeof kSendWait);
-        fd_ = fd;
+      posix::LocalConnection connection = posix::ConnectLocal(CollectorSocketPath(), kConnectWait);
+      if (connection.socket.IsOpen()) {
+        posix::SetTimeouts(connection.socket.Get(), kSendWait);
+        socket_ = std::move(connection.socket);
         return true;
       }
-      ::close(fd);
     }
     return false;
   }
 
-  bool Send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (sent < 0 && errno == EINTR)
-        continue;
-      if (sent <= 0)
-        return false;
-      bytes.remove_prefix(static_cast<size_t>(sent));
-    }
-    return true;
-  }
+  bool Send(std::string_view bytes) { return posix::SendAll(socket_.Get(), bytes); }
 
-  void Close() {
-    if (fd_ < 0)
-      return;
-    ::close(fd_);
-    fd_ = -1;
-  }
+  void Close() { socket_.Reset(); }
 
  private:
-  int fd_ = -1;
+  posix::Descriptor socket_;
 };
 
 CollectorConnection& ThreadConnection() {

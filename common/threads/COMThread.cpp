@@ -25,7 +25,7 @@ class ComInitialization {
 }  // namespace
 
 TCOMThread::TCOMThread(bool createSuspended, bool multiThreaded)
-    : TThread(createSuspended), MultiThreaded(multiThreaded) {}
+    : Thread(createSuspended), MultiThreaded(multiThreaded) {}
 
 void TCOMThread::Execute() {
   const ComInitialization com(MultiThreaded);

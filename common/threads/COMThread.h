@@ -5,9 +5,8 @@
 namespace threads {
 
 // A worker thread that initialises COM for itself before the descendant's work and uninitialises
-// it afterwards. The driver's command worker runs multithreaded (created running); the file
-// dialog thread runs in an apartment (created suspended).
-class TCOMThread : public TThread {
+// it afterwards, in the model its descendant chooses.
+class TCOMThread : public Thread {
  public:
   // Chosen at construction: the multithreaded model when true, the apartment model otherwise.
   const bool MultiThreaded;

@@ -2,7 +2,7 @@
 
 namespace threads {
 
-void TEvent::SetEvent() {
+void Event::SetEvent() {
   {
     std::lock_guard guard(lock_);
     signaled_ = true;
@@ -10,13 +10,13 @@ void TEvent::SetEvent() {
   changed_.notify_one();
 }
 
-TWaitResult TEvent::WaitFor(std::chrono::milliseconds timeout) {
+WaitResult Event::WaitFor(std::chrono::milliseconds timeout) {
   std::unique_lock guard(lock_);
   if (!changed_.wait_for(guard, timeout, [this] { return signaled_; })) {
-    return TWaitResult::Timeout;
+    return WaitResult::Timeout;
   }
   signaled_ = false;
-  return TWaitResult::Signaled;
+  return WaitResult::Signaled;
 }
 
 }  // namespace threads

@@ -6,21 +6,21 @@
 
 namespace threads {
 
-enum class TWaitResult { Signaled, Timeout };
+enum class WaitResult { Signaled, Timeout };
 
 // An auto-reset event: SetEvent wakes one waiter (or the next one to wait), and a successful wait
 // consumes the signal. Thread-safe.
-class TEvent {
+class Event {
  public:
-  TEvent() = default;
-  TEvent(const TEvent&) = delete;
-  TEvent& operator=(const TEvent&) = delete;
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
 
   void SetEvent();
 
   // Waits until the event is signalled or `timeout` has passed. Throws std::system_error when
   // the wait itself fails.
-  TWaitResult WaitFor(std::chrono::milliseconds timeout);
+  WaitResult WaitFor(std::chrono::milliseconds timeout);
 
  private:
   std::mutex lock_;  // guards signaled_

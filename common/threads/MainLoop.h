@@ -8,7 +8,7 @@ namespace threads {
 
 // A queue of jobs that other threads hand to the main thread, which runs them one by one in
 // arrival order. Installed, it is the process's main-thread dispatcher (com::RunOnMainThread)
-// and this module's main-thread waiter (com::ServeMainThreadUntil), so TThread::Synchronize works
+// and this module's main-thread waiter (com::ServeMainThreadUntil), so Thread::Synchronize works
 // and the main thread keeps serving while it waits for a thread.
 //
 // Threads: construct, Run, ServeUntil and destroy it on the main thread; Quit and the dispatcher

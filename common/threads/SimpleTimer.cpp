@@ -8,18 +8,18 @@
 namespace threads {
 namespace {
 
-TWaitResult WaitOnEvent(TEvent& stopEvent, std::chrono::milliseconds timeout) {
+WaitResult WaitOnEvent(Event& stopEvent, std::chrono::milliseconds timeout) {
   return stopEvent.WaitFor(timeout);
 }
 
 }  // namespace
 
-TSimpleTimer::TSimpleTimer(bool enabled, std::string name, bool synchronized, TNotifyEvent onTimer,
-                           std::int32_t interval, TStepWait stepWait)
-    : TThread(true),
+TSimpleTimer::TSimpleTimer(bool enabled, std::string name, bool synchronized, NotifyEvent onTimer,
+                           std::int32_t interval, WaitForStep stepWait)
+    : Thread(true),
       Name(std::move(name)),
       Synchronized(synchronized),
-      StepWait(stepWait ? std::move(stepWait) : TStepWait(WaitOnEvent)),
+      StepWait(stepWait ? std::move(stepWait) : WaitForStep(WaitOnEvent)),
       Enabled(enabled),
       Interval(interval),
       OnTimer(std::move(onTimer)) {
@@ -43,7 +43,7 @@ std::int32_t TSimpleTimer::GetElapsed() const {
 
 void TSimpleTimer::Execute() {
   while (!Terminated()) {
-    TWaitResult result;
+    WaitResult result;
     try {
       result = StepWait(StopEvent, std::chrono::milliseconds(Resolution));
     } catch (const std::system_error& error) {
@@ -51,7 +51,7 @@ void TSimpleTimer::Execute() {
       throw logging::TracedException("WaitForSingleObject result for TSimpleTimer is failed (" +
                                      std::to_string(error.code().value()) + ")");
     }
-    if (result == TWaitResult::Signaled) {
+    if (result == WaitResult::Signaled) {
       Terminate();
       continue;
     }
@@ -78,7 +78,7 @@ bool TSimpleTimer::CountStep() {
 }
 
 void TSimpleTimer::CallOnTimer() {
-  TNotifyEvent handler;
+  NotifyEvent handler;
   {
     std::lock_guard guard(Lock);
     handler = OnTimer;

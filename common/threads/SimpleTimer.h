@@ -22,21 +22,21 @@ namespace threads {
 // An owner must destroy its timer before the things the handler uses, and a handler must not
 // destroy its own timer. Destroying a Synchronized timer on the main thread keeps serving
 // main-thread jobs while it waits (see com::ServeMainThreadUntil).
-class TSimpleTimer final : public TThread {
+class TSimpleTimer final : public Thread {
  public:
-  using TNotifyEvent = std::function<void(TSimpleTimer& sender)>;
+  using NotifyEvent = std::function<void(TSimpleTimer& sender)>;
 
   // How the timer thread waits one step: on `stopEvent`, for at most `timeout`. The default waits
   // on the event for real; tests drive the steps themselves. A failed wait throws
   // std::system_error.
-  using TStepWait =
-      std::function<TWaitResult(TEvent& stopEvent, std::chrono::milliseconds timeout)>;
+  using WaitForStep =
+      std::function<WaitResult(Event& stopEvent, std::chrono::milliseconds timeout)>;
 
   // The wait time-out and the step by which time is counted, in ms.
   static constexpr std::int32_t Resolution = 100;
 
-  TSimpleTimer(bool enabled, std::string name, bool synchronized, TNotifyEvent onTimer,
-               std::int32_t interval, TStepWait stepWait = {});
+  TSimpleTimer(bool enabled, std::string name, bool synchronized, NotifyEvent onTimer,
+               std::int32_t interval, WaitForStep stepWait = {});
   ~TSimpleTimer() override;
 
   bool GetEnabled() const { return Enabled; }
@@ -57,13 +57,13 @@ class TSimpleTimer final : public TThread {
   bool CountStep();
   void CallOnTimer();
 
-  const TStepWait StepWait;
-  TEvent StopEvent;  // signalled by the destructor to wake the thread for termination
+  const WaitForStep StepWait;
+  Event StopEvent;  // signalled by the destructor to wake the thread for termination
   std::atomic<bool> Enabled;
   std::atomic<std::int32_t> Interval;
   mutable std::mutex Lock;  // guards Elapsed and OnTimer
   std::int32_t Elapsed = 0;
-  TNotifyEvent OnTimer;
+  NotifyEvent OnTimer;
 };
 
 }  // namespace threads

@@ -6,19 +6,19 @@
 
 namespace threads {
 
-TThread::TThread(bool createSuspended) : createSuspended_(createSuspended) {}
+Thread::Thread(bool createSuspended) : createSuspended_(createSuspended) {}
 
-TThread::~TThread() {
+Thread::~Thread() {
   Terminate();
   WaitFor();
 }
 
-void TThread::AfterConstruction() {
+void Thread::AfterConstruction() {
   if (!createSuspended_)
     Start();
 }
 
-void TThread::Start() {
+void Thread::Start() {
   std::lock_guard guard(threadLock_);
   if (started_)
     return;
@@ -26,9 +26,9 @@ void TThread::Start() {
   thread_ = std::thread([this] { Run(); });
 }
 
-void TThread::WaitFor() {
+void Thread::WaitFor() {
   if (runningId_.load() == std::this_thread::get_id()) {
-    throw logging::TracedException("TThread.WaitFor: a thread cannot wait for itself");
+    throw logging::TracedException("Thread.WaitFor: a thread cannot wait for itself");
   }
   if (!started_)
     return;
@@ -40,19 +40,18 @@ void TThread::WaitFor() {
     thread_.join();
 }
 
-std::exception_ptr TThread::FatalException() const {
+std::exception_ptr Thread::FatalException() const {
   std::lock_guard guard(errorLock_);
   return fatalException_;
 }
 
-void TThread::Synchronize(const std::function<void()>& job) {
+void Thread::Synchronize(const std::function<void()>& job) {
   if (!com::RunOnMainThread(job)) {
-    throw logging::TracedException(
-        "TThread.Synchronize: the program has no main-thread dispatcher");
+    throw logging::TracedException("Thread.Synchronize: the program has no main-thread dispatcher");
   }
 }
 
-void TThread::Run() {
+void Thread::Run() {
   runningId_ = std::this_thread::get_id();
   try {
     Execute();

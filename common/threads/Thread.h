@@ -19,20 +19,20 @@ namespace threads {
 // End: Execute() should return soon after Terminate(). An exception that leaves Execute() ends
 // the thread; it is recorded (FatalException) and logged, never rethrown. A descendant whose
 // Execute() uses the descendant's own members must end the thread in its own destructor
-// (Terminate(), then WaitFor()), before those members go; ~TThread does it too, as a last resort.
+// (Terminate(), then WaitFor()), before those members go; ~Thread does it too, as a last resort.
 // A thread never destroys its own object.
-class TThread {
+class Thread {
  public:
-  template <typename Thread, typename... Args>
-  static std::unique_ptr<Thread> Create(Args&&... args) {
-    auto thread = std::make_unique<Thread>(std::forward<Args>(args)...);
+  template <typename Descendant, typename... Args>
+  static std::unique_ptr<Descendant> Create(Args&&... args) {
+    auto thread = std::make_unique<Descendant>(std::forward<Args>(args)...);
     thread->AfterConstruction();
     return thread;
   }
 
-  virtual ~TThread();
-  TThread(const TThread&) = delete;
-  TThread& operator=(const TThread&) = delete;
+  virtual ~Thread();
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
 
   // Starts a thread created suspended; no effect once started. Any thread.
   void Start();
@@ -53,7 +53,7 @@ class TThread {
   std::exception_ptr FatalException() const;
 
  protected:
-  explicit TThread(bool createSuspended);
+  explicit Thread(bool createSuspended);
 
   // The thread's body; runs on the thread.
   virtual void Execute() = 0;

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "driver/core/Decimal.h"
+#include "common/text/Decimal.h"
 #include "driver/core/StateVocabulary.h"
 
 namespace pyravex {
@@ -20,7 +20,7 @@ void ReadDefinitions(const pugi::xml_node& root, std::vector<TDevStateItem>& def
       const pugi::xml_attribute stateClass = state.attribute("class");
       if (!id || !code || !stateClass)
         continue;
-      const std::int32_t stateId = ParseDecimal(id.value()).value_or(-1);
+      const std::int32_t stateId = text::ParseDecimal(id.value()).value_or(-1);
       if (stateId < 0)
         continue;
       const pugi::xml_attribute affectChildren = state.attribute("affectChildren");

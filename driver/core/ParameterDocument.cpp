@@ -1,8 +1,8 @@
 #include "driver/core/ParameterDocument.h"
 
+#include "common/text/GuidText.h"
 #include "common/xml/Load.h"
 #include "common/xml/TextContent.h"
-#include "driver/core/GuidBraces.h"
 #include "driver/core/ReplyDocument.h"
 
 namespace pyravex {
@@ -19,7 +19,7 @@ std::string ParameterDocument::Value(std::string_view name) const {
   for (const pugi::xml_node& parameter : root.children()) {
     if (parameter.type() != pugi::node_element || xml::TextContent(parameter.child("name")) != name)
       continue;
-    return StripGuidBraces(xml::TextContent(parameter.child("value")));
+    return text::StripGuidBraces(xml::TextContent(parameter.child("value")));
   }
   return {};
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/core/Decimal.h"
+#include "common/text/Decimal.h"
 #include "driver/core/DriverErrors.h"
 #include "driver/core/HostStates.h"
 #include "driver/core/StateVocabulary.h"
@@ -43,7 +43,7 @@ void ForEachChild(const pugi::xml_node& node, const char (&name)[N], Visit visit
 }
 
 LONG SnapshotStateId(const pugi::xml_attribute& id) {
-  const std::optional<std::int32_t> stateId = ParseDecimal(id.value());
+  const std::optional<std::int32_t> stateId = text::ParseDecimal(id.value());
   if (!stateId)
     throw NumberFormatError("'" + std::string(id.value()) + "' is not a valid state id");
   return *stateId;

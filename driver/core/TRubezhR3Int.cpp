@@ -8,14 +8,15 @@
 #include "common/com/Bstr.h"
 #include "common/com/ModulePath.h"
 #include "common/host/ComMethod.h"
+#include "common/host/ConnectionDefaults.h"
 #include "common/host/HostCall.h"
 #include "common/host/HostNodes.h"
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
+#include "common/text/Decimal.h"
 #include "driver/core/AutomationDate.h"
 #include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
-#include "driver/core/Decimal.h"
 #include "driver/core/DeviceRegistryReply.h"
 #include "driver/core/DriverErrors.h"
 #include "driver/core/HostEvents.h"
@@ -39,10 +40,6 @@ constexpr LONG kGuardCommandNotGuardZone = 7;
 
 // Member list 1: a zone's devices; a device's groups in it are its zones.
 constexpr LONG kZoneMemberList = 1;
-
-constexpr std::string_view kDefaultIp = "127.0.0.1";
-constexpr LONG kDefaultPortServer = 8096;
-constexpr LONG kDefaultPortClient = 8097;
 
 constexpr std::string_view kNetOrigin = "net";
 constexpr std::string_view kReplyOk = "ok";
@@ -125,7 +122,8 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceC
     if (!settingsNode)
       throw MissingNodeError("no settings node below the driver node");
     loggingEnabled_ =
-        host::ReadFlagParam(*host::NodeParams(*settingsNode.Get()).Get(), "logging", false);
+        host::ReadFlagParam(*host::NodeParams(*settingsNode.Get()).Get(),
+                            host::connection::kLoggingParam, host::connection::kDefaultLogging);
 
     // One level only; a folder that cannot be made shows up when a file is written there.
     std::error_code ignored;
@@ -214,7 +212,7 @@ HRESULT TRubezhR3Int::ReceiveNetString(BSTR text, LONG channel) {
       return;
     const std::string received = com::BstrToUtf8(text);
     const std::optional<std::int32_t> objectId =
-        received.empty() ? std::nullopt : ParseDecimal(std::string_view(received).substr(1));
+        received.empty() ? std::nullopt : text::ParseDecimal(std::string_view(received).substr(1));
     if (!objectId || !std::isdigit(static_cast<unsigned char>(received.front())))
       throw NumberFormatError("'" + received + "' is not a command code and an object id");
     const LONG code = received.front() - '0';
@@ -308,11 +306,14 @@ void TRubezhR3Int::ReadConnectionSettings(IBSubDevice& driverNode) {
   if (!settingsNode)
     throw MissingNodeError("no settings node below the driver node");
   const com::ComPtr<IBParams> settings = host::NodeParams(*settingsNode.Get());
-  const std::string ip = host::ReadStringParam(*settings.Get(), "ip", kDefaultIp);
-  const LONG portServer = host::ReadIntParam(*settings.Get(), "portserver", kDefaultPortServer);
+  const std::string ip = host::ReadStringParam(*settings.Get(), host::connection::kIpParam,
+                                               host::connection::kDefaultIp);
+  const LONG portServer = host::ReadIntParam(*settings.Get(), host::connection::kPortServerParam,
+                                             host::connection::kDefaultPortServer);
   if (FireSecLink* link = InstalledFireSecLink())
     link->RestartServer(*this, portServer);
-  const LONG portClient = host::ReadIntParam(*settings.Get(), "portclient", kDefaultPortClient);
+  const LONG portClient = host::ReadIntParam(*settings.Get(), host::connection::kPortClientParam,
+                                             host::connection::kDefaultPortClient);
   std::lock_guard lock(tablesLock_);
   baseUrl_ = "http://" + ip + ":" + std::to_string(portClient);
 }
@@ -495,7 +496,7 @@ void TRubezhR3Int::HandleAcceptedReply(std::string_view reply, std::string_view 
     PublishStateDefinitions(std::make_shared<const StateDefinitionTable>(ParseDeviceRegistry(
         reply, LoggedCopy("Meta.xml"), [](const std::string& text) { logging::LogText(text); })));
   } else if (commandText == "LastEventID") {
-    const std::optional<std::int32_t> newest = ParseDecimal(reply);
+    const std::optional<std::int32_t> newest = text::ParseDecimal(reply);
     if (!newest)
       throw NumberFormatError("'" + std::string(reply) + "' is not an event number");
     const LONG taken = lastMesId_;

@@ -1,5 +1,8 @@
 #include "driver/framework/TRubezhR3CatInfo.h"
 
+#include <string>
+
+#include "common/version/ProjectVersion.h"
 #include "driver/framework/DriverIdentity.h"
 
 namespace pyravex {
@@ -9,7 +12,7 @@ TRubezhR3CatInfo::TRubezhR3CatInfo() {
   DriverName = "Rubezh";
   DriverClassId = CLSID_PyravexClass;
   DriverNumber = kDriverType;
-  Version = "1.0.4";
+  Version = std::string(project::kVersion);
 }
 
 }  // namespace pyravex

@@ -8,10 +8,10 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
+#include "common/text/Decimal.h"
+#include "common/text/GuidText.h"
 #include "driver/core/AutomationDate.h"
-#include "driver/core/Decimal.h"
 #include "driver/core/DriverErrors.h"
-#include "driver/core/GuidBraces.h"
 #include "driver/core/StateVocabulary.h"
 #include "driver/core/TRubezhR3Int.h"
 
@@ -59,7 +59,7 @@ std::string EventDeviceUid(const pugi::xml_node& event) {
   for (const char* name : kDeviceAttributes) {
     const std::string_view value = event.attribute(name).as_string();
     if (!value.empty())
-      return StripGuidBraces(value);
+      return text::StripGuidBraces(value);
   }
   return {};
 }
@@ -108,7 +108,7 @@ void ProcessEvent(TRubezhR3Int& owner, const EquipmentRegistry& registry,
                   const pugi::xml_node& event, bool pulled) {
   if (!pulled) {
     const std::string_view number = event.attribute("IDEvents").as_string();
-    const std::optional<std::int32_t> taken = ParseDecimal(number);
+    const std::optional<std::int32_t> taken = text::ParseDecimal(number);
     if (!taken)
       throw NumberFormatError("'" + std::string(number) + "' is not an event number");
     owner.SetLastMesID(*taken);

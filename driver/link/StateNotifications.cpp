@@ -7,9 +7,9 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
+#include "common/text/Decimal.h"
+#include "common/text/GuidText.h"
 #include "driver/core/AutomationDate.h"
-#include "driver/core/Decimal.h"
-#include "driver/core/GuidBraces.h"
 #include "driver/core/StateVocabulary.h"
 #include "driver/core/TRubezhR3Int.h"
 
@@ -27,7 +27,7 @@ constexpr LONG kGoneStateOffset = 255;
 
 // A decimal attribute; text that is not a number counts as 0.
 LONG DecimalOrZero(const pugi::xml_attribute& attribute) {
-  return ParseDecimal(attribute.as_string()).value_or(0);
+  return text::ParseDecimal(attribute.as_string()).value_or(0);
 }
 
 bool HasAll(const pugi::xml_node& element, std::initializer_list<const char*> names) {
@@ -81,7 +81,7 @@ void ApplyDeviceStateChanges(TRubezhR3Int& owner, const pugi::xml_node& root) {
       if (!HasAll(element, {"deviceUID", "stateCode", "add"}))
         continue;
       const TDevItem* device =
-          registry->FindDevice(StripGuidBraces(element.attribute("deviceUID").as_string()));
+          registry->FindDevice(text::StripGuidBraces(element.attribute("deviceUID").as_string()));
       if (!device) {
         logging::LogText(kUnknownDevice);
         continue;
@@ -103,7 +103,7 @@ void ApplyZoneStateChanges(TRubezhR3Int& owner, const pugi::xml_node& root) {
       if (!HasAll(element, {"zoneID", "stateclassCode", "add"}))
         continue;
       const TDevItem* zone =
-          registry->FindZone(StripGuidBraces(element.attribute("zoneID").as_string()));
+          registry->FindZone(text::StripGuidBraces(element.attribute("zoneID").as_string()));
       if (!zone) {
         logging::LogText(kUnknownZone);
         continue;

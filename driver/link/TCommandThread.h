@@ -22,7 +22,7 @@ class TCommandList;
 // the link alive with "Ping" when there is nothing to send, decides when the link is up or lost,
 // writes the exchange log, and hands each reply back to the instance.
 //
-// Made running (multithreaded COM) by TThread::Create; ended by Stop (or the destructor).
+// Made running (multithreaded COM) by Thread::Create; ended by Stop (or the destructor).
 //
 // Threads: the loop runs on the worker's own thread and is the only reader and remover of the
 // queue's front; it takes the queue lock only inside the short TCommandList operations. Stop runs

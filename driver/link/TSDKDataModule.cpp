@@ -85,8 +85,8 @@ void TSDKDataModule::ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& 
 
 std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(TRubezhR3Int& owner, std::string url,
                                                            TCommandList& queue) {
-  return threads::TThread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
-                                                  timing_);
+  return threads::Thread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
+                                                 timing_);
 }
 
 void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Response& response,

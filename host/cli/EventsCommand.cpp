@@ -4,7 +4,7 @@
 
 #include "host/base/OleDate.h"
 #include "host/cli/Commands.h"
-#include "host/cli/JsonWriter.h"
+#include "host/cli/Json.h"
 #include "host/storage/EventJournal.h"
 #include "host/storage/NodeRepository.h"
 
@@ -39,25 +39,20 @@ void RunEvents(const EventsOptions& options) {
     }
     return;
   }
-  JsonWriter json(std::cout);
-  json.BeginObject().Key("events").BeginArray();
+  Json list = Json::array();
   for (const auto& entry : entries) {
-    json.BeginObject();
-    json.Key("id").Int(entry.id);
-    json.Key("objectId").Int(entry.objectId);
-    json.Key("objectName");
-    if (const auto name = names.find(entry.objectId); name != names.end()) {
-      json.String(name->second);
-    } else {
-      json.Null();  // the node is gone, or never was
-    }
-    json.Key("code").Int(entry.code);
-    json.Key("eventTime").String(FormatOleDate(entry.eventTime));
-    json.Key("postedTime").String(FormatOleDate(entry.postedTime));
-    json.EndObject();
+    const auto name = names.find(entry.objectId);
+    list.push_back({
+        {"id", entry.id},
+        {"objectId", entry.objectId},
+        // null when the node is gone, or never was
+        {"objectName", name != names.end() ? Json(name->second) : Json()},
+        {"code", entry.code},
+        {"eventTime", FormatOleDate(entry.eventTime)},
+        {"postedTime", FormatOleDate(entry.postedTime)},
+    });
   }
-  json.EndArray().EndObject();
-  std::cout << '\n';
+  PrintJson(Json{{"events", std::move(list)}});
 }
 
 }  // namespace

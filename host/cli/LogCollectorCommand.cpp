@@ -2,14 +2,13 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <system_error>
 
 #include "common/log/CollectorProtocol.h"
 #include "common/log/LogCollectorServer.h"
+#include "common/posix/StopSignals.h"
 #include "host/cli/Commands.h"
 
 namespace host::cli {
@@ -25,15 +24,8 @@ struct LogCollectorOptions {
 // Listens until interrupted (or until `count` messages have arrived) and prints each message:
 // its text on one line, or with --raw exactly the bytes of the message (header and text).
 void RunLogCollector(const LogCollectorOptions& options) {
-  // The serving thread inherits this mask, so the signals reach sigwait below only.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGUSR1);
-  if (const int error = pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); error != 0)
-    throw std::system_error(error, std::generic_category(), "cannot block the stop signals");
-
+  // Before the serving thread starts, which so leaves the signals to the wait below.
+  const posix::StopSignals stopSignals;
   std::mutex outputMutex;
   std::atomic<std::size_t> received{0};
   const std::string socket =
@@ -48,13 +40,12 @@ void RunLogCollector(const LogCollectorOptions& options) {
       }
       std::cout.flush();
     }
+    // Enough: the wait below takes this as a request to stop.
     if (options.count != 0 && ++received == options.count)
-      ::kill(::getpid(), SIGUSR1);
+      ::kill(::getpid(), SIGTERM);
   });
   std::cerr << "velantis-host: collecting log messages on " << server.SocketPath() << std::endl;
-  int signal = 0;
-  while (sigwait(&stopSignals, &signal) != 0) {
-  }
+  stopSignals.Wait(std::nullopt);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include <iostream>
 #include <memory>
 
+#include "common/host/HostNodes.h"
 #include "configurator/rubezh/reader/RubezhReadConfig.h"
 #include "host/cli/Commands.h"
-#include "host/cli/HostCalls.h"
-#include "host/core/HostCore.h"
+#include "host/cli/TreeEdit.h"
 #include "host/provision/SiteSeeder.h"
-#include "host/run/ControlSocket.h"
 #include "host/storage/NewDatabase.h"
 
 namespace host::cli {
@@ -24,45 +23,32 @@ struct SeedOptions {
 com::ComPtr<IBSubDevice> ChooseDriverNode(IBDeviceTree& tree, const SeedOptions& options) {
   const LONG driverType = storage::kDefaultDriverType;
   if (options.node) {
-    com::ComPtr<IBSubDevice> node;
-    CheckCall(tree.GetDriverNode(*options.node, node.ReleaseAndGetAddressOf()),
-              "IBDeviceTree.GetDriverNode");
-    LONG type = 0;
-    if (node)
-      CheckCall(node->GetDriverType(&type), "IBSubDevice.GetDriverType");
-    if (!node || type != driverType) {
+    const auto node = FindDriverNode(tree, *options.node);
+    if (!node || NodeDriverType(*node.Get()) != driverType) {
       throw CommandError("node " + std::to_string(*options.node) +
                          " is not a driver node of driver type " + std::to_string(driverType));
     }
     return node;
   }
-  com::ComPtr<IBSubDeviceList> list;
-  CheckCall(tree.GetDriverNodes(driverType, list.ReleaseAndGetAddressOf()),
-            "IBDeviceTree.GetDriverNodes");
-  LONG count = 0;
-  CheckCall(list->GetCount(&count), "IBSubDeviceList.GetCount");
-  if (count != 1) {
-    throw CommandError(count == 0 ? "the database has no driver node of driver type " +
-                                        std::to_string(driverType)
-                                  : "the database has several driver nodes of driver type " +
-                                        std::to_string(driverType) + "; choose one with --node");
+  const auto nodes = DriverNodes(tree, driverType);
+  if (nodes.size() != 1) {
+    throw CommandError(nodes.empty() ? "the database has no driver node of driver type " +
+                                           std::to_string(driverType)
+                                     : "the database has several driver nodes of driver type " +
+                                           std::to_string(driverType) + "; choose one with --node");
   }
-  com::ComPtr<IUnknown> item;
-  CheckCall(list->GetItem(0, item.ReleaseAndGetAddressOf()), "IBSubDeviceList.GetItem");
-  return item.As<IBSubDevice>();
+  return nodes.front();
 }
 
 void RunSeed(const SeedOptions& options) {
-  rubezh::TRubezhConfigList devices;
-  rubezh::TRubezhConfigList zones;
+  rubezh::RubezhConfigList devices;
+  rubezh::RubezhConfigList zones;
   std::string fileText;
   std::string why;
   if (!rubezh::LoadConfigFile(options.file, devices, zones, fileText, &why))
     throw CommandError(options.file + " is not a valid FireSec configuration file: " + why);
-  const auto core = OpenIdleCore(options.database, "provisioning its tree");
-  com::ComPtr<IBDeviceTree> tree;
-  CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
-  const auto driverNode = ChooseDriverNode(*tree.Get(), options);
+  TreeEdit edit = TreeEdit::OpenIdle(options.database, "provisioning its tree");
+  const auto driverNode = ChooseDriverNode(edit.Tree(), options);
   provision::SeedSummary summary;
   try {
     summary =
@@ -70,11 +56,9 @@ void RunSeed(const SeedOptions& options) {
   } catch (const std::exception& error) {
     throw CommandError(error.what());
   }
-  CheckCall(tree->StoreSubtree(driverNode.Get()), "IBDeviceTree.StoreSubtree");
-  core->Shutdown();
+  const LONG driverId = NodeId(*driverNode.Get());
+  edit.Store(*driverNode.Get());
 
-  LONG driverId = 0;
-  driverNode->GetId(&driverId);
   const auto& settings = options.settings;
   std::cout << "driver node " << driverId << " seeded from " << options.file << ": "
             << summary.devices << " devices, inputs and outputs below node "

@@ -1,10 +1,9 @@
 #include <iostream>
 #include <memory>
 
-#include "common/com/Bstr.h"
+#include "common/host/HostNodes.h"
 #include "host/cli/Commands.h"
-#include "host/cli/HostCalls.h"
-#include "host/core/HostCore.h"
+#include "host/cli/TreeEdit.h"
 #include "host/storage/ParamValue.h"
 
 namespace host::cli {
@@ -33,34 +32,22 @@ void RunSetParam(const SetParamOptions& options) {
                                                        : " flag (true, false, 1 or 0)"));
   }
 
-  core::HostCoreOptions coreOptions;
-  coreOptions.database = options.database;
-  const auto core = core::HostCore::Open(coreOptions);
-  com::ComPtr<IBDeviceTree> tree;
-  CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
-  com::ComPtr<IBSubDevice> node;
-  CheckCall(tree->GetNode(options.node, node.ReleaseAndGetAddressOf()), "IBDeviceTree.GetNode");
-  if (!node) {
-    throw CommandError("node " + std::to_string(options.node) + " does not exist in " +
-                       options.database);
-  }
-  com::ComPtr<IBParams> params;
-  CheckCall(node->GetParams(params.ReleaseAndGetAddressOf()), "IBSubDevice.GetParams");
-  const com::Bstr name(options.name);
+  // A configurator edits the tree while the host runs; so may this command.
+  TreeEdit edit = TreeEdit::Open(options.database);
+  const auto node = edit.Node(options.node);
+  const auto params = NodeParams(*node.Get());
   switch (value->GetType()) {
     case ParamValue::Type::String:
-      CheckCall(params->SetString(name.Get(), com::Bstr(*value->AsString()).Get()),
-                "IBParams.SetString");
+      WriteStringParam(*params.Get(), options.name, *value->AsString());
       break;
     case ParamValue::Type::Int:
-      CheckCall(params->SetInt(name.Get(), *value->AsInt()), "IBParams.SetInt");
+      WriteIntParam(*params.Get(), options.name, *value->AsInt());
       break;
     case ParamValue::Type::Flag:
-      CheckCall(params->SetFlag(name.Get(), ToVariantBool(*value->AsFlag())), "IBParams.SetFlag");
+      WriteFlagParam(*params.Get(), options.name, *value->AsFlag());
       break;
   }
-  CheckCall(tree->StoreSubtree(node.Get()), "IBDeviceTree.StoreSubtree");
-  core->Shutdown();
+  edit.Store(*node.Get());
   std::cout << "node " << options.node << ": " << options.name << " = " << *value->AsString()
             << " (" << options.type << ")\n";
 }

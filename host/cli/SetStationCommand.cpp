@@ -1,11 +1,9 @@
 #include <iostream>
 #include <memory>
 
-#include "common/host/NodeList.h"
+#include "common/host/HostNodes.h"
 #include "host/cli/Commands.h"
-#include "host/cli/HostCalls.h"
-#include "host/core/HostCore.h"
-#include "host/run/ControlSocket.h"
+#include "host/cli/TreeEdit.h"
 
 namespace host::cli {
 
@@ -19,30 +17,18 @@ struct SetStationOptions {
 
 // Sets the station of `node` and of every node below it; gives how many nodes that is.
 int SetStationBelow(core::HostCore& core, IBSubDevice& node, LONG station) {
-  LONG id = 0;
-  CheckCall(node.GetId(&id), "IBSubDevice.GetId");
-  core.SetStation(id, station);
-  com::ComPtr<IBSubDeviceList> children;
-  CheckCall(node.GetChildren(children.ReleaseAndGetAddressOf()), "IBSubDevice.GetChildren");
+  core.SetStation(NodeId(node), station);
   int count = 1;
-  for (const auto& child : ListNodes(children.Get()))
+  for (const auto& child : NodeChildren(node))
     count += SetStationBelow(core, *child.Get(), station);
   return count;
 }
 
 void RunSetStation(const SetStationOptions& options) {
-  const auto core = OpenIdleCore(options.database, "changing its tree");
-  com::ComPtr<IBDeviceTree> tree;
-  CheckCall(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
-  com::ComPtr<IBSubDevice> node;
-  CheckCall(tree->GetNode(options.node, node.ReleaseAndGetAddressOf()), "IBDeviceTree.GetNode");
-  if (!node) {
-    throw CommandError("node " + std::to_string(options.node) + " does not exist in " +
-                       options.database);
-  }
-  const int changed = SetStationBelow(*core.Get(), *node.Get(), options.station);
-  CheckCall(tree->StoreSubtree(node.Get()), "IBDeviceTree.StoreSubtree");
-  core->Shutdown();
+  TreeEdit edit = TreeEdit::OpenIdle(options.database, "changing its tree");
+  const auto node = edit.Node(options.node);
+  const int changed = SetStationBelow(edit.Core(), *node.Get(), options.station);
+  edit.Store(*node.Get());
   std::cout << "node " << options.node << " and the nodes below it (" << changed
             << " in all): station " << options.station << '\n';
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/cli/Commands.h"
-#include "host/cli/JsonWriter.h"
+#include "host/cli/Json.h"
 #include "host/storage/NodeRepository.h"
 
 namespace host::cli {
@@ -15,61 +15,47 @@ struct TreeOptions {
   bool json = false;
 };
 
-void WriteParams(JsonWriter& json, const storage::ParamMap& params) {
-  json.BeginObject();
+Json ParamsJson(const storage::ParamMap& params) {
+  Json json = Json::object();
   for (const auto& [name, value] : params) {
-    json.Key(name);
     switch (value.GetType()) {
       case storage::ParamValue::Type::String:
-        json.String(*value.AsString());
+        json[name] = *value.AsString();
         break;
       case storage::ParamValue::Type::Int:
-        json.Int(*value.AsInt());
+        json[name] = *value.AsInt();
         break;
       case storage::ParamValue::Type::Flag:
-        json.Bool(*value.AsFlag());
+        json[name] = *value.AsFlag();
         break;
     }
   }
-  json.EndObject();
+  return json;
 }
 
 void WriteJson(const std::vector<storage::StoredNode>& nodes) {
-  JsonWriter json(std::cout);
-  json.BeginObject().Key("nodes").BeginArray();
+  Json shown = Json::array();
   for (const auto& node : nodes) {
     const auto& config = node.config;
-    json.BeginObject();
-    json.Key("id").Int(node.id);
-    json.Key("parent");
-    if (config.parent == storage::kNoParent) {
-      json.Null();
-    } else {
-      json.Int(config.parent);
-    }
-    json.Key("kind").Int(config.kind);
-    json.Key("address").Int(config.address);
-    json.Key("name").String(config.name);
-    json.Key("state").Int(node.live.state);
-    json.Key("driverType").Int(config.driverType);
-    json.Key("station").Int(config.station);
-    json.Key("operational").Bool(config.operational);
-    json.Key("params");
-    WriteParams(json, config.params);
-    json.Key("runtimeParams");
-    WriteParams(json, node.live.runtime);
-    json.Key("members").BeginObject();
-    for (const auto& [list, members] : config.members) {
-      json.Key(std::to_string(list)).BeginArray();
-      for (const LONG member : members)
-        json.Int(member);
-      json.EndArray();
-    }
-    json.EndObject();
-    json.EndObject();
+    Json members = Json::object();
+    for (const auto& [list, ids] : config.members)
+      members[std::to_string(list)] = ids;
+    shown.push_back({
+        {"id", node.id},
+        {"parent", config.parent == storage::kNoParent ? Json() : Json(config.parent)},
+        {"kind", config.kind},
+        {"address", config.address},
+        {"name", config.name},
+        {"state", node.live.state},
+        {"driverType", config.driverType},
+        {"station", config.station},
+        {"operational", config.operational},
+        {"params", ParamsJson(config.params)},
+        {"runtimeParams", ParamsJson(node.live.runtime)},
+        {"members", std::move(members)},
+    });
   }
-  json.EndArray().EndObject();
-  std::cout << '\n';
+  PrintJson(Json{{"nodes", std::move(shown)}});
 }
 
 std::string ParamsText(const storage::ParamMap& params) {

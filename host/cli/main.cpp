@@ -1,6 +1,8 @@
 #include <iostream>
 #include <string>
 
+#include "common/host/HostCall.h"
+#include "host/base/HostMethod.h"
 #include "host/cli/Commands.h"
 
 namespace {
@@ -40,6 +42,11 @@ int main(int argc, char** argv) {
       return app.exit(error);  // --help
     PrintError(error.what());
     return error.get_exit_code();
+  } catch (const host::HostCallError& error) {
+    // The host's own words say more than the HRESULT.
+    const std::string why = host::LastHostError();
+    PrintError(why.empty() ? error.what() : std::string(error.what()) + ": " + why);
+    return 1;
   } catch (const std::exception& error) {
     PrintError(error.what());
     return 1;

@@ -7,16 +7,17 @@
 
 #include "common/com/Bstr.h"
 #include "common/host/HostCall.h"
-#include "common/host/NodeList.h"
-#include "configurator/rubezh/reader/DevTypeCatalogue.h"
+#include "common/host/HostNodes.h"
+#include "common/host/NodeKinds.h"
+#include "common/text/Utf8.h"
 #include "configurator/rubezh/reader/ParamDocument.h"
 
 namespace host::provision {
 
 namespace {
 
+using rubezh::RubezhConfigList;
 using rubezh::TRubezhConfig;
-using rubezh::TRubezhConfigList;
 
 // The member lists of a driver node that name its three fixed sub-nodes.
 constexpr LONG kDeviceList = 0;
@@ -28,56 +29,25 @@ constexpr LONG kZoneMembers = 1;
 constexpr LONG kNoAddress = -1;
 constexpr std::size_t kMaxNameCharacters = 255;
 
-std::vector<com::ComPtr<IBSubDevice>> Members(IBSubDevice& owner, LONG list) {
-  com::ComPtr<IBSubDeviceList> members;
-  CheckHost(owner.GetMembers(list, members.ReleaseAndGetAddressOf()), "IBSubDevice.GetMembers");
-  return ListNodes(members.Get());
-}
-
-std::vector<com::ComPtr<IBSubDevice>> Children(IBSubDevice& node) {
-  com::ComPtr<IBSubDeviceList> children;
-  CheckHost(node.GetChildren(children.ReleaseAndGetAddressOf()), "IBSubDevice.GetChildren");
-  return ListNodes(children.Get());
-}
-
-LONG IdOf(IBSubDevice& node) {
-  LONG id = 0;
-  CheckHost(node.GetId(&id), "IBSubDevice.GetId");
-  return id;
-}
-
 void SetString(IBSubDevice& node, std::string_view name, std::string_view value) {
-  com::ComPtr<IBParams> params;
-  CheckHost(node.GetParams(params.ReleaseAndGetAddressOf()), "IBSubDevice.GetParams");
-  CheckHost(params->SetString(com::Bstr(name).Get(), com::Bstr(value).Get()), "IBParams.SetString");
-}
-
-// The first `count` characters of UTF-8 text.
-std::string_view FirstCharacters(std::string_view text, std::size_t count) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (startsCharacter && characters++ == count)
-      return text.substr(0, i);
-  }
-  return text;
+  WriteStringParam(*NodeParams(node).Get(), name, value);
 }
 
 // The name a first import gives a record's node.
 std::string ImportedName(const TRubezhConfig& record) {
   const std::string name = rubezh::GetParamValue(*record.Params, rubezh::kParamName);
   if (!name.empty())
-    return std::string(FirstCharacters(name, kMaxNameCharacters));
+    return std::string(text::Utf8Left(name, kMaxNameCharacters));
   return rubezh::GetParamValue(*record.Params, rubezh::kParamTypeName);
 }
 
 bool IsEquipment(LONG kind) {
-  return kind == rubezh::kKindDevice || kind == rubezh::kKindInput || kind == rubezh::kKindOutput;
+  return kind == node_kind::kDevice || kind == node_kind::kInput || kind == node_kind::kOutput;
 }
 
 // Devices, then inputs, then outputs, each by address, at every level: the order in which the
 // import creates them.
-void SortByKindAndAddress(TRubezhConfigList& records) {
+void SortByKindAndAddress(RubezhConfigList& records) {
   std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
     return a->Kind != b->Kind ? a->Kind < b->Kind : a->Address < b->Address;
   });
@@ -94,32 +64,32 @@ std::string IndicatorsText(const TRubezhConfig& record) {
 
 }  // namespace
 
-SeedSummary SiteSeeder::Seed(TRubezhConfigList& devices, const TRubezhConfigList& zones,
+SeedSummary SiteSeeder::Seed(RubezhConfigList& devices, const RubezhConfigList& zones,
                              const std::string& fileText, const ConnectionSettings& settings) {
   summary_ = {};
   deviceNodes_.clear();
   const auto settingsNode = MemberNode(kSettingsList);
   const auto deviceList = MemberNode(kDeviceList);
   const auto zoneList = MemberNode(kZoneList);
-  if (!Children(*deviceList.Get()).empty() || !Children(*zoneList.Get()).empty()) {
+  if (!NodeChildren(*deviceList.Get()).empty() || !NodeChildren(*zoneList.Get()).empty()) {
     throw std::runtime_error(
-        "driver node " + std::to_string(IdOf(driverNode_)) +
+        "driver node " + std::to_string(NodeId(driverNode_)) +
         " already holds devices or zones; seed provisions a fresh driver node");
   }
 
-  PrepareListNode(*settingsNode.Get(), "Настройки", kSettingsKind);
+  PrepareListNode(*settingsNode.Get(), "Настройки", node_kind::kDriverSettings);
   SetString(*settingsNode.Get(), "config", fileText);
   WriteConnectionSettings(*settingsNode.Get(), settings);
-  PrepareListNode(*deviceList.Get(), "Приборы", rubezh::kKindList);
-  PrepareListNode(*zoneList.Get(), "Зоны", rubezh::kKindList);
-  summary_.settingsNode = IdOf(*settingsNode.Get());
-  summary_.deviceListNode = IdOf(*deviceList.Get());
-  summary_.zoneListNode = IdOf(*zoneList.Get());
+  PrepareListNode(*deviceList.Get(), "Приборы", node_kind::kList);
+  PrepareListNode(*zoneList.Get(), "Зоны", node_kind::kList);
+  summary_.settingsNode = NodeId(*settingsNode.Get());
+  summary_.deviceListNode = NodeId(*deviceList.Get());
+  summary_.zoneListNode = NodeId(*zoneList.Get());
 
   SortByKindAndAddress(devices);
-  CreateItems(*deviceList.Get(), rubezh::kKindList, devices);
+  CreateItems(*deviceList.Get(), node_kind::kList, devices);
   for (const auto& zone : zones) {
-    const auto node = CreateItem(*zoneList.Get(), rubezh::kKindZone, *zone);
+    const auto node = CreateItem(*zoneList.Get(), node_kind::kZone, *zone);
     ++summary_.zones;
     AddZoneMembers(*node.Get(), *zone);
   }
@@ -127,10 +97,10 @@ SeedSummary SiteSeeder::Seed(TRubezhConfigList& devices, const TRubezhConfigList
 }
 
 com::ComPtr<IBSubDevice> SiteSeeder::MemberNode(LONG list) {
-  if (auto members = Members(driverNode_, list); !members.empty())
+  if (auto members = NodeMembers(driverNode_, list); !members.empty())
     return members.front();
   com::ComPtr<IBSubDevice> node;
-  CheckHost(driverNode_.CreateChild(rubezh::kKindList, 0, node.ReleaseAndGetAddressOf()),
+  CheckHost(driverNode_.CreateChild(node_kind::kList, 0, node.ReleaseAndGetAddressOf()),
             "IBSubDevice.CreateChild");
   CheckHost(node->JoinList(list, &driverNode_), "IBSubDevice.JoinList");
   return node;
@@ -143,7 +113,7 @@ void SiteSeeder::PrepareListNode(IBSubDevice& node, const char* name, LONG kind)
 }
 
 void SiteSeeder::CreateItems(IBSubDevice& parent, LONG parentKind,
-                             const TRubezhConfigList& records) {
+                             const RubezhConfigList& records) {
   for (const auto& record : records) {
     const LONG kind = IsEquipment(record->Kind) ? record->Kind : parentKind;
     const auto node = CreateItem(parent, kind, *record);

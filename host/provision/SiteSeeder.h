@@ -48,7 +48,7 @@ class SiteSeeder {
 
   // Throws std::runtime_error when the driver node already holds devices or zones (seeding
   // provisions a fresh driver node), host::HostCallError when the host fails.
-  SeedSummary Seed(rubezh::TRubezhConfigList& devices, const rubezh::TRubezhConfigList& zones,
+  SeedSummary Seed(rubezh::RubezhConfigList& devices, const rubezh::RubezhConfigList& zones,
                    const std::string& fileText, const ConnectionSettings& settings);
 
  private:
@@ -56,7 +56,7 @@ class SiteSeeder {
   // that list.
   com::ComPtr<IBSubDevice> MemberNode(LONG list);
   void PrepareListNode(IBSubDevice& node, const char* name, LONG kind);
-  void CreateItems(IBSubDevice& parent, LONG parentKind, const rubezh::TRubezhConfigList& records);
+  void CreateItems(IBSubDevice& parent, LONG parentKind, const rubezh::RubezhConfigList& records);
   com::ComPtr<IBSubDevice> CreateItem(IBSubDevice& parent, LONG kind,
                                       const rubezh::TRubezhConfig& record);
   void AddZoneMembers(IBSubDevice& zone, const rubezh::TRubezhConfig& record);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+#include "common/text/Escape.h"
+
 namespace host::run {
 
 namespace {
@@ -10,52 +12,6 @@ namespace {
 constexpr std::string_view kCommand = "command";
 constexpr std::string_view kOk = "ok";
 constexpr std::string_view kError = "error";
-
-std::string Escape(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::optional<std::string> Unescape(std::string_view text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      plain += text[i];
-      continue;
-    }
-    if (++i == text.size())
-      return std::nullopt;
-    switch (text[i]) {
-      case '\\':
-        plain += '\\';
-        break;
-      case 'n':
-        plain += '\n';
-        break;
-      case 'r':
-        plain += '\r';
-        break;
-      default:
-        return std::nullopt;
-    }
-  }
-  return plain;
-}
 
 // A message: its first line (the verb) and its "key=value" lines, values unescaped. nullopt when a
 // line is malformed, a key repeats or the text does not end with a line end.
@@ -81,7 +37,7 @@ std::optional<Message> Parse(std::string_view text) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals == 0)
       return std::nullopt;
-    auto value = Unescape(line.substr(equals + 1));
+    auto value = text::UnescapeLine(line.substr(equals + 1));
     if (!value || !message.values.emplace(line.substr(0, equals), std::move(*value)).second)
       return std::nullopt;
   }
@@ -108,7 +64,7 @@ std::optional<bool> Flag(const Message& message, std::string_view key) {
 }
 
 std::string Line(std::string_view key, std::string_view value) {
-  return std::string(key) + '=' + Escape(value) + '\n';
+  return std::string(key) + '=' + text::EscapeLine(value) + '\n';
 }
 
 }  // namespace

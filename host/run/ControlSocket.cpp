@@ -1,16 +1,12 @@
 #include "host/run/ControlSocket.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
+#include <memory>
+
+#include "common/posix/LocalSocket.h"
 
 namespace host::run {
 
@@ -19,78 +15,8 @@ namespace {
 constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 constexpr std::chrono::seconds kClientPatience{5};
 
-std::string SystemError(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
-
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// The address of a socket file. A path longer than sun_path holds is reached through the /proc
-// link of its folder, opened for as long as the address lives.
-class UnixAddress {
- public:
-  explicit UnixAddress(const std::filesystem::path& path) {
-    std::string text = path.string();
-    if (text.size() >= sizeof(address_.sun_path)) {
-      folder_ = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (folder_ < 0)
-        throw std::runtime_error(SystemError("cannot open the folder of " + path.string()));
-      text = "/proc/self/fd/" + std::to_string(folder_) + "/" + path.filename().string();
-      if (text.size() >= sizeof(address_.sun_path))
-        throw std::runtime_error("the file name of " + path.string() + " is too long for a socket");
-    }
-    address_.sun_family = AF_UNIX;
-    std::memcpy(address_.sun_path, text.c_str(), text.size() + 1);
-  }
-  UnixAddress(const UnixAddress&) = delete;
-  UnixAddress& operator=(const UnixAddress&) = delete;
-  ~UnixAddress() {
-    if (folder_ >= 0)
-      ::close(folder_);
-  }
-
-  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
-  socklen_t Size() const { return sizeof(address_); }
-
- private:
-  sockaddr_un address_{};
-  int folder_ = -1;
-};
-
-void SetTimeouts(int fd, std::chrono::milliseconds timeout) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-  const timeval value{static_cast<time_t>(seconds.count()),
-                      static_cast<suseconds_t>((timeout - seconds).count() * 1000)};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value));
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof(value));
-}
-
-// False when the peer went away or the time-out passed first.
-bool SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR)
-      continue;
-    if (sent <= 0)
-      return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
+std::string SystemError(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
 }
 
 enum class ReadOutcome { Complete, TooLarge, Failed };
@@ -112,22 +38,31 @@ ReadOutcome ReceiveAll(int fd, std::string& bytes) {
   }
 }
 
-// A socket connected to `path`; -1 with the reason in `failure` when it cannot connect.
-int Connect(const std::filesystem::path& path, int& failure) {
-  Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.Get() < 0)
-    throw std::runtime_error(SystemError("cannot make a socket"));
-  const UnixAddress address(path);
-  if (::connect(fd.Get(), address.Get(), address.Size()) != 0) {
-    failure = errno;
-    return -1;
-  }
-  return fd.Release();
-}
+// One client's request, answered by the handler once the client has sent all of it.
+class ControlSession : public posix::LocalSocketServer::Session {
+ public:
+  explicit ControlSession(const ControlServer::Handler& handler) : handler_(handler) {}
 
-bool NobodyListens(int failure) {
-  return failure == ENOENT || failure == ECONNREFUSED || failure == ENOTSOCK;
-}
+  bool Received(std::string_view bytes) override {
+    if (request_.size() + bytes.size() > kMaxMessageBytes)
+      return false;  // more than any request holds
+    request_ += bytes;
+    return true;
+  }
+
+  // An empty reply: the client sees the connection close without one.
+  std::string Finished() override {
+    try {
+      return handler_(request_);
+    } catch (...) {
+      return {};
+    }
+  }
+
+ private:
+  const ControlServer::Handler& handler_;
+  std::string request_;
+};
 
 }  // namespace
 
@@ -137,20 +72,19 @@ std::filesystem::path ControlSocketPath(const std::filesystem::path& database) {
 
 std::string SendControlRequest(const std::filesystem::path& database, std::string_view request,
                                std::chrono::milliseconds timeout) {
-  const auto path = ControlSocketPath(database);
-  int failure = 0;
-  Descriptor fd(Connect(path, failure));
-  if (fd.Get() < 0) {
-    if (NobodyListens(failure))
+  const posix::LocalConnection connection =
+      posix::ConnectLocal(ControlSocketPath(database), timeout);
+  if (!connection.socket.IsOpen()) {
+    if (posix::NobodyListens(connection.failure))
       throw NoHostRunning("no velantis-host is running on " + database.string());
-    errno = failure;
-    throw std::runtime_error(SystemError("cannot reach the host running on " + database.string()));
+    throw std::runtime_error(
+        SystemError("cannot reach the host running on " + database.string(), connection.failure));
   }
-  SetTimeouts(fd.Get(), timeout);
-  if (!SendAll(fd.Get(), request) || ::shutdown(fd.Get(), SHUT_WR) != 0)
-    throw std::runtime_error(SystemError("cannot send the request to the host"));
+  const int fd = connection.socket.Get();
+  if (!posix::SendAll(fd, request) || ::shutdown(fd, SHUT_WR) != 0)
+    throw std::runtime_error(SystemError("cannot send the request to the host", errno));
   std::string reply;
-  switch (ReceiveAll(fd.Get(), reply)) {
+  switch (ReceiveAll(fd, reply)) {
     case ReadOutcome::Complete:
       return reply;
     case ReadOutcome::TooLarge:
@@ -162,109 +96,27 @@ std::string SendControlRequest(const std::filesystem::path& database, std::strin
     throw std::runtime_error("the host did not answer within " +
                              std::to_string(timeout.count() / 1000) + " s");
   }
-  throw std::runtime_error(SystemError("cannot read the host's reply"));
+  throw std::runtime_error(SystemError("cannot read the host's reply", errno));
 }
 
 bool IsHostRunning(const std::filesystem::path& database) {
-  int failure = 0;
-  const int fd = Connect(ControlSocketPath(database), failure);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
+  return posix::ConnectLocal(ControlSocketPath(database)).socket.IsOpen();
 }
 
-ControlServer::ControlServer(const std::filesystem::path& database)
-    : path_(ControlSocketPath(database)) {
-  int failure = 0;
-  if (const int other = Connect(path_, failure); other >= 0) {
-    ::close(other);
+ControlServer::ControlServer(const std::filesystem::path& database) : server_(Listen(database)) {}
+
+posix::LocalSocketServer ControlServer::Listen(const std::filesystem::path& database) {
+  try {
+    // Operator commands are for this user only.
+    return posix::LocalSocketServer(ControlSocketPath(database), {true, kClientPatience});
+  } catch (const posix::SocketInUse&) {
     throw std::runtime_error("another velantis-host is already running on " + database.string());
   }
-  struct stat file {};
-  if (failure == ECONNREFUSED && ::lstat(path_.c_str(), &file) == 0 && S_ISSOCK(file.st_mode)) {
-    // Left by a host that died: nobody answers there any more.
-    ::unlink(path_.c_str());
-  } else if (failure != ENOENT) {
-    errno = failure;
-    throw std::runtime_error(SystemError("cannot use the control socket " + path_.string()));
-  }
-
-  Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (listener.Get() < 0)
-    throw std::runtime_error(SystemError("cannot make a socket"));
-  // The socket file takes the socket's mode: operator commands are for this user only.
-  ::fchmod(listener.Get(), S_IRUSR | S_IWUSR);
-  const UnixAddress address(path_);
-  if (::bind(listener.Get(), address.Get(), address.Size()) != 0) {
-    if (errno == EADDRINUSE)
-      throw std::runtime_error("another velantis-host is already running on " + database.string());
-    throw std::runtime_error(SystemError("cannot make the control socket " + path_.string()));
-  }
-  if (::listen(listener.Get(), 8) != 0) {
-    const std::string why = SystemError("cannot listen on the control socket " + path_.string());
-    ::unlink(path_.c_str());
-    throw std::runtime_error(why);
-  }
-  wake_ = ::eventfd(0, EFD_CLOEXEC);
-  if (wake_ < 0) {
-    const std::string why = SystemError("cannot make an eventfd");
-    ::unlink(path_.c_str());
-    throw std::runtime_error(why);
-  }
-  listener_ = listener.Release();
-}
-
-ControlServer::~ControlServer() {
-  Stop();
-  ::unlink(path_.c_str());
-  ::close(listener_);
-  ::close(wake_);
 }
 
 void ControlServer::Serve(Handler handler) {
   handler_ = std::move(handler);
-  thread_ = std::thread([this] { Run(); });
-}
-
-void ControlServer::Stop() {
-  if (!thread_.joinable())
-    return;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof(one));
-  thread_.join();
-}
-
-void ControlServer::Run() {
-  pollfd watched[2] = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
-  for (;;) {
-    if (::poll(watched, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
-      return;
-    }
-    if (watched[1].revents != 0)
-      return;
-    if ((watched[0].revents & POLLIN) == 0)
-      continue;
-    Descriptor connection(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-    if (connection.Get() >= 0)
-      Answer(connection.Get());
-  }
-}
-
-void ControlServer::Answer(int connection) {
-  SetTimeouts(connection, kClientPatience);
-  std::string request;
-  if (ReceiveAll(connection, request) != ReadOutcome::Complete)
-    return;  // the client gave up, or sent more than any request holds
-  std::string reply;
-  try {
-    reply = handler_(request);
-  } catch (...) {
-    return;  // the client sees the connection close without a reply
-  }
-  SendAll(connection, reply);
+  server_.Start([this] { return std::make_unique<ControlSession>(handler_); });
 }
 
 }  // namespace host::run

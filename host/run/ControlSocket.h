@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "common/posix/LocalSocketServer.h"
 
 // The control socket of a running host: a Unix-domain stream socket beside the host database
 // ("<database>.sock", readable and writable by its owner only), through which other processes
@@ -32,8 +33,8 @@ std::string SendControlRequest(const std::filesystem::path& database, std::strin
 // Whether a host is running on `database` (something answers on its control socket).
 bool IsHostRunning(const std::filesystem::path& database);
 
-// The server side. Serves connections one at a time on a thread of its own; a client that does
-// not finish its request within a few seconds is dropped.
+// The server side. Serves on a thread of its own, one request at a time; a client that does not
+// finish its request within a few seconds is dropped.
 class ControlServer {
  public:
   using Handler = std::function<std::string(std::string_view request)>;
@@ -42,7 +43,7 @@ class ControlServer {
   // (a socket file left by a host that died is replaced) or the socket cannot be made.
   explicit ControlServer(const std::filesystem::path& database);
   // Stop(), then removes the socket file.
-  ~ControlServer();
+  ~ControlServer() = default;
   ControlServer(const ControlServer&) = delete;
   ControlServer& operator=(const ControlServer&) = delete;
 
@@ -51,17 +52,13 @@ class ControlServer {
 
   // Stops accepting and waits for the request being handled, if any, to be answered. The caller
   // must not be what that handler waits for. Idempotent.
-  void Stop();
+  void Stop() { server_.Stop(); }
 
  private:
-  void Run();
-  void Answer(int connection);
+  static posix::LocalSocketServer Listen(const std::filesystem::path& database);
 
-  const std::filesystem::path path_;
-  int listener_ = -1;
-  int wake_ = -1;  // an eventfd that Stop signals
   Handler handler_;
-  std::thread thread_;
+  posix::LocalSocketServer server_;  // last: stops before the handler goes
 };
 
 }  // namespace host::run

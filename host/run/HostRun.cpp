@@ -1,8 +1,8 @@
 #include "host/run/HostRun.h"
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -13,7 +13,8 @@
 
 #include "common/com/MainThread.h"
 #include "common/com/Runtime.h"
-#include "common/host/HostCall.h"
+#include "common/host/HostNodes.h"
+#include "common/posix/StopSignals.h"
 #include "common/threads/MainLoop.h"
 #include "host/core/HostCore.h"
 #include "host/provision/ConnectionSettings.h"
@@ -23,7 +24,6 @@
 #include "host/run/DriverUpdates.h"
 #include "host/run/LiveView.h"
 #include "host/run/LoadedDriver.h"
-#include "host/run/StopSignals.h"
 #include "host/storage/HostDatabase.h"
 
 namespace host::run {
@@ -69,6 +69,13 @@ std::string DescribeUpdates(const DriverDescription& driver,
   return text;
 }
 
+std::string StopReason(int signal) {
+  if (signal == 0)
+    return "the run time is up";
+  return std::string(signal == SIGINT ? "interrupted" : "terminated") + " (" +
+         std::string(posix::StopSignals::Name(signal)) + ")";
+}
+
 // One run of the host: everything RunHost sets up, in the order it is torn down.
 class HostSession {
  public:
@@ -87,7 +94,7 @@ class HostSession {
     coreOptions.station = options_.station;
     coreOptions.diagnostics = [this](const std::string& why) { view_.Warn(why); };
     core_ = core::HostCore::Open(coreOptions);
-    CheckHost(core_->GetDeviceTree(tree_.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
+    tree_ = DeviceTreeOf(*core_.Get());
     subscription_ = core_->Subscribe([this](const core::HostChange& change) {
       view_.Show(change);
       if (cannotListen_.Observe(change) && running_) {
@@ -117,8 +124,8 @@ class HostSession {
     running << "; Ctrl-C stops" << (options_.seconds ? " earlier" : "");
     view_.Note(running.str());
     std::thread waiter([this] {
-      const std::string why = signals_.Wait(options_.seconds);
-      view_.Note("stopping: " + why);
+      const int signal = signals_.Wait(options_.seconds);
+      view_.Note("stopping: " + StopReason(signal));
       // Commands under way are answered first; the main loop still serves them.
       control_.Stop();
       loop_.Quit();
@@ -184,9 +191,8 @@ class HostSession {
         if (!cannotListen_.Contains(driverId))
           continue;
         std::string port;
-        com::ComPtr<IBSubDevice> node;
-        if (SUCCEEDED(tree_->GetNode(driverId, node.ReleaseAndGetAddressOf())) && node) {
-          if (const auto settings = provision::FindSettingsNode(*node.Get())) {
+        if (const auto node = FindNode(*tree_.Get(), driverId)) {
+          if (const auto settings = FindSettingsNode(*node.Get())) {
             port =
                 " " + std::to_string(provision::ReadConnectionSettings(*settings.Get()).portServer);
           }
@@ -200,15 +206,10 @@ class HostSession {
     }
   }
 
-  // On the view's thread.
+  // On the view's thread; the view shows the line without the name when this throws.
   std::string NodeName(LONG nodeId) {
-    com::ComPtr<IBSubDevice> node;
-    if (!tree_ || FAILED(tree_->GetNode(nodeId, node.ReleaseAndGetAddressOf())) || !node)
-      return {};
-    com::Bstr name;
-    if (FAILED(node->GetName(name.Out())))
-      return {};
-    return name.Utf8();
+    const auto node = tree_ ? FindNode(*tree_.Get(), nodeId) : nullptr;
+    return node ? host::NodeName(*node.Get()) : std::string();
   }
 
   // On the control server's thread: the command runs on the main thread, where the platform's
@@ -229,17 +230,10 @@ class HostSession {
 
   CommandReply Execute(const OperatorCommand& command) {
     try {
-      com::ComPtr<IBSubDevice> node;
-      CheckHost(tree_->GetNode(command.objectId, node.ReleaseAndGetAddressOf()),
-                "IBDeviceTree.GetNode");
+      const auto node = FindNode(*tree_.Get(), command.objectId);
       if (!node)
         return {false, false, "object " + std::to_string(command.objectId) + " does not exist"};
-      LONG driverId = 0;
-      LONG driverType = 0;
-      LONG station = 0;
-      CheckHost(node->GetDriverId(&driverId), "IBSubDevice.GetDriverId");
-      CheckHost(node->GetDriverType(&driverType), "IBSubDevice.GetDriverType");
-      CheckHost(node->GetRelayTarget(&station), "IBSubDevice.GetRelayTarget");
+      const LONG driverType = NodeDriverType(*node.Get());
       const auto driver = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& one) {
         return one->Number() == driverType;
       });
@@ -250,14 +244,14 @@ class HostSession {
       }
       view_.Note("command " + std::to_string(command.code) + " for object " +
                  std::to_string(command.objectId) + (command.relay ? " through the relay" : ""));
-      return (*driver)->Execute(command, driverId, station);
+      return (*driver)->Execute(command, NodeDriverId(*node.Get()), NodeStation(*node.Get()));
     } catch (const std::exception& error) {
       return {false, false, error.what()};
     }
   }
 
   const RunOptions options_;
-  StopSignals signals_;  // first: before any thread starts
+  posix::StopSignals signals_;  // first: before any thread starts
   ControlServer control_;
   com::ScopedCoInitialize com_{COINIT_APARTMENTTHREADED};
   threads::MainLoop loop_;

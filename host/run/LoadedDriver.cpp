@@ -6,8 +6,7 @@
 
 #include "common/com/Runtime.h"
 #include "common/host/HostCall.h"
-#include "common/host/NodeList.h"
-#include "host/provision/ConnectionSettings.h"
+#include "common/host/HostNodes.h"
 
 namespace host::run {
 
@@ -18,24 +17,10 @@ constexpr LONG kRegistryKind = 64;
 // How long start-up waits for the host thread to answer a registration.
 constexpr std::chrono::seconds kRegistryPatience{10};
 
-LONG IdOf(IBSubDevice& node) {
-  LONG id = 0;
-  CheckHost(node.GetId(&id), "IBSubDevice.GetId");
-  return id;
-}
-
-LONG StationOf(IBSubDevice& node) {
-  LONG station = 0;
-  CheckHost(node.GetRelayTarget(&station), "IBSubDevice.GetRelayTarget");
-  return station;
-}
-
 // The stations named by `node` and every node below it.
 void CollectStations(IBSubDevice& node, std::set<LONG>& stations) {
-  stations.insert(StationOf(node));
-  com::ComPtr<IBSubDeviceList> children;
-  CheckHost(node.GetChildren(children.ReleaseAndGetAddressOf()), "IBSubDevice.GetChildren");
-  for (const auto& child : ListNodes(children.Get()))
+  stations.insert(NodeStation(node));
+  for (const auto& child : NodeChildren(node))
     CollectStations(*child.Get(), stations);
 }
 
@@ -65,9 +50,7 @@ LoadedDriver::LoadedDriver(const DriverDescription& driver, core::HostCore& core
     CheckHost(deviceClass_->SetClassNumber(number_), "IBCustomDeviceClass.SetClassNumber");
     CheckHost(deviceClass_->SetCore(static_cast<IBCore*>(&core_)), "IBCustomDeviceClass.SetCore");
     core_.AttachDeviceClass(number_, deviceClass_);
-    com::ComPtr<IBDeviceTree> tree;
-    CheckHost(core_.GetDeviceTree(tree.ReleaseAndGetAddressOf()), "IBCore.GetDeviceTree");
-    Start(*tree.Get());
+    Start(*DeviceTreeOf(core_).Get());
   } catch (const std::exception& error) {
     Stop();
     throw std::runtime_error("driver " + std::to_string(number_) + ": " + error.what());
@@ -79,21 +62,19 @@ LoadedDriver::~LoadedDriver() {
 }
 
 void LoadedDriver::Start(IBDeviceTree& tree) {
-  com::ComPtr<IBSubDeviceList> list;
-  CheckHost(tree.GetDriverNodes(number_, list.ReleaseAndGetAddressOf()),
-            "IBDeviceTree.GetDriverNodes");
-  const auto driverNodes = ListNodes(list.Get());
+  const auto driverNodes = DriverNodes(tree, number_);
   note_("driver " + std::to_string(number_) + " (version " + version_ +
         "): " + std::to_string(driverNodes.size()) + " driver node(s)");
   for (const auto& node : driverNodes) {
-    const LONG driverId = IdOf(*node.Get());
+    const LONG driverId = NodeId(*node.Get());
     std::set<LONG> stations;
     CollectStations(*node.Get(), stations);
-    if (StationOf(*node.Get()) == station_) {
+    const LONG nodeStation = NodeStation(*node.Get());
+    if (nodeStation == station_) {
       StartInstance(driverId);
     } else {
       note_("driver node " + std::to_string(driverId) + " belongs to station " +
-            std::to_string(StationOf(*node.Get())) + ": no instance here");
+            std::to_string(nodeStation) + ": no instance here");
     }
     stations.erase(station_);
     for (const LONG other : stations) {
@@ -123,7 +104,7 @@ void LoadedDriver::StartInstance(LONG driverId) {
     com::ComPtr<IBSubDevice> node;
     if (SUCCEEDED(core_.GetDeviceTree(tree.ReleaseAndGetAddressOf())) &&
         SUCCEEDED(tree->GetNode(driverId, node.ReleaseAndGetAddressOf())) && node &&
-        !provision::FindSettingsNode(*node.Get())) {
+        !FindSettingsNode(*node.Get())) {
       hint = " (it has no settings node: provision it with \"velantis-host seed\")";
     }
     throw std::runtime_error(where + "CreateInstance " + Failure(hr) + hint);

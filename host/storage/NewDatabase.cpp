@@ -1,5 +1,6 @@
 #include "host/storage/NewDatabase.h"
 
+#include "common/host/NodeKinds.h"
 #include "host/storage/HostDatabase.h"
 #include "host/storage/NodeRepository.h"
 
@@ -13,7 +14,7 @@ void CreateNewDatabase(const std::filesystem::path& file, const NewDatabase& con
   StoredNode driver;
   driver.id = nodes.AllocateNodeId();
   driver.config.parent = kRootId;
-  driver.config.kind = kDriverNodeKind;
+  driver.config.kind = node_kind::kDriverSettings;
   driver.config.name = contents.driverName;
   driver.config.driverType = contents.driverType;
   nodes.StoreChanges({}, {root, driver});

@@ -9,8 +9,6 @@ namespace host::storage {
 
 // The driver type of the one driver node a new database starts with (the Rubezh driver).
 inline constexpr LONG kDefaultDriverType = 268;
-// The kind of driver nodes in this host: the kind the configurator filters the driver nodes by.
-inline constexpr LONG kDriverNodeKind = 26;
 
 struct NewDatabase {
   std::string rootName = "Velantis";

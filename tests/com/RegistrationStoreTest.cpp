@@ -29,6 +29,12 @@ TEST(RegistryText, NamesTheLineOfAMalformedEntry) {
     EXPECT_NE(std::string(error.what()).find("line 3"), std::string::npos) << error.what();
   }
   EXPECT_THROW(com::ParseRegistryKeys("value=before any key\n"), std::runtime_error);
+  try {
+    com::ParseRegistryKeys("[ok]\na=1\nb=an escape \\t it never writes\n");
+    FAIL() << "a malformed escape was accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("line 3"), std::string::npos) << error.what();
+  }
 }
 
 TEST_F(RegistrationStoreTest, AbsentFileIsAnEmptyStoreAndUpdatesPersist) {

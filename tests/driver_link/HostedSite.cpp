@@ -36,7 +36,7 @@ host::storage::StoredNode Node(LONG id, LONG parent, LONG kind, LONG address, st
 }
 
 std::string ParameterText(const DeviceSpec& device) {
-  rubezh::TParamDocument document;
+  rubezh::ParamDocument document;
   document.Add(rubezh::kParamName, "Датчик " + device.ShortAddress, true);
   document.Add(rubezh::kParamGuid, "{" + device.Uid + "}", false);
   document.Add(rubezh::kParamTypeGuid, device.TypeGuid, false);

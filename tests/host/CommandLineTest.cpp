@@ -3,12 +3,16 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <fstream>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "common/com/Registration.h"
 #include "common/log/CollectorProtocol.h"
+#include "testing/ChildProcess.h"
+#include "testing/Eventually.h"
 #include "tests/com/plugins/TestGreeter.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/ProgramRun.h"
@@ -22,7 +26,7 @@ class CommandLineTest : public testing::Test {
   void SetUp() override { ::setenv("VELANTIS_REGISTRY", (folder_ / "registry.ini").c_str(), 1); }
   void TearDown() override { ::unsetenv("VELANTIS_REGISTRY"); }
 
-  ProgramRun::Result Run(const std::vector<std::string>& arguments) const {
+  ProgramRun Run(const std::vector<std::string>& arguments) const {
     return ProgramRun::Run(folder_.Path(), arguments);
   }
   std::string Database() const { return (folder_ / "host.db").string(); }
@@ -48,7 +52,7 @@ class CommandLineTest : public testing::Test {
     return host::core::HostCore::Open(options);
   }
 
-  TempFolder folder_;
+  pyravex::testkit::TempFolder folder_;
 };
 
 TEST_F(CommandLineTest, InitCreatesTheRootAndOneDriverNodeThatTreePrintsAsJson) {
@@ -253,11 +257,11 @@ TEST_F(CommandLineTest, RegisterAndUnregisterCallTheModulesEntryPoints) {
 
 TEST_F(CommandLineTest, LogCollectorPrintsTheExactBytesOfEachMessage) {
   const auto socketPath = folder_ / "collector.sock";
-  ProgramRun collector(folder_.Path(),
-                       {"log-collector", "--socket", socketPath.string(), "--raw", "--count", "2"});
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!std::filesystem::exists(socketPath) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
+  pyravex::testkit::ChildProcess collector(
+      VELANTIS_HOST, {"log-collector", "--socket", socketPath.string(), "--raw", "--count", "2"},
+      folder_ / "collector.out");
+  ASSERT_TRUE(
+      pyravex::testkit::Eventually([&] { return std::filesystem::exists(socketPath); }, 20s));
 
   const std::string first = logging::FrameCollectorMessage("<msg text=\"один\"/>");
   const std::string second = logging::FrameCollectorMessage("<msg text=\"two &amp; more\"/>");
@@ -271,9 +275,8 @@ TEST_F(CommandLineTest, LogCollectorPrintsTheExactBytesOfEachMessage) {
   ASSERT_EQ(static_cast<ssize_t>(both.size()), ::write(client, both.data(), both.size()));
   ::close(client);
 
-  const auto result = collector.Finish(30s);
-  EXPECT_EQ(0, result.exitCode) << result.err;
-  EXPECT_EQ(both, result.out);
+  EXPECT_EQ(collector.Wait(30s), 0) << collector.Errors();
+  EXPECT_EQ(both, collector.Output());
 }
 
 }  // namespace

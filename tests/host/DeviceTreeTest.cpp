@@ -254,7 +254,7 @@ TEST_F(DeviceTreeTest, MemberListsKeepOrderAndAnswerBothWays) {
 }
 
 TEST_F(DeviceTreeTest, NodesOfAnotherTreeAreRefused) {
-  TempFolder otherFolder;
+  pyravex::testkit::TempFolder otherFolder;
   host::storage::CreateNewDatabase(otherFolder / "other.db", {});
   host::core::HostCoreOptions options;
   options.database = otherFolder / "other.db";

@@ -10,7 +10,7 @@
 #include "host/base/HostMethod.h"
 #include "host/core/HostCore.h"
 #include "host/storage/NewDatabase.h"
-#include "tests/host/TempFolder.h"
+#include "testing/TempFolder.h"
 
 // Asserts that a host call succeeded with S_OK, showing the host's reason when not.
 #define ASSERT_OK(call) ASSERT_EQ(S_OK, (call)) << host::LastHostError()
@@ -103,7 +103,7 @@ class HostFixture : public testing::Test {
     return params;
   }
 
-  TempFolder folder_;
+  pyravex::testkit::TempFolder folder_;
   com::ComPtr<host::core::HostCore> core_;
   com::ComPtr<IBDeviceTree> tree_;
 };

@@ -3,13 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 
 #include "host/base/OleDate.h"
 #include "host/storage/LockTable.h"
 #include "host/storage/NewDatabase.h"
 #include "host/storage/NodeRepository.h"
-#include "tests/host/TempFolder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ std::string OpenError(const std::filesystem::path& file) {
 }
 
 TEST(StorageTest, FilesThatAreNotHostDatabasesAreRefusedClearly) {
-  TempFolder folder;
+  pyravex::testkit::TempFolder folder;
   std::ofstream(folder / "garbage.db") << "this is no database, just text that is long enough";
   std::ofstream(folder / "empty.db");
   {
@@ -54,7 +56,7 @@ TEST(StorageTest, FilesThatAreNotHostDatabasesAreRefusedClearly) {
 }
 
 TEST(StorageTest, ANewDatabaseHoldsTheRootAndOneDriverNodeAndIsNeverOverwritten) {
-  TempFolder folder;
+  pyravex::testkit::TempFolder folder;
   const auto file = folder / "host.db";
   host::storage::CreateNewDatabase(file, {});
   const auto nodes = host::storage::NodeRepository(HostDatabase::Open(file)).LoadAll();
@@ -71,7 +73,7 @@ TEST(StorageTest, ANewDatabaseHoldsTheRootAndOneDriverNodeAndIsNeverOverwritten)
 }
 
 TEST(StorageTest, ALockOfAProcessThatHasEndedIsTakenOver) {
-  TempFolder folder;
+  pyravex::testkit::TempFolder folder;
   const auto file = folder / "host.db";
   host::storage::CreateNewDatabase(file, {});
   const pid_t child = ::fork();

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "host/run/ControlSocket.h"
-#include "tests/host/TempFolder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -23,7 +23,16 @@ class ControlSocketTest : public testing::Test {
  protected:
   std::filesystem::path Database() const { return folder_ / "site.db"; }
 
-  TempFolder folder_;
+  // The address of the database's control socket, for tests that go below the client.
+  sockaddr_un ControlAddress() const {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, host::run::ControlSocketPath(Database()).c_str(),
+                 sizeof(address.sun_path) - 1);
+    return address;
+  }
+
+  pyravex::testkit::TempFolder folder_;
 };
 
 TEST_F(ControlSocketTest, AnswersEachRequestWithTheHandlersReply) {
@@ -66,10 +75,8 @@ TEST_F(ControlSocketTest, ASocketLeftByAHostThatDiedIsTakenOver) {
   const auto path = host::run::ControlSocketPath(Database());
   // A bound socket closed without removing its file: what a killed host leaves.
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  const sockaddr_un address = ControlAddress();
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
   ::close(fd);
   ASSERT_TRUE(std::filesystem::exists(path));
 
@@ -93,6 +100,17 @@ TEST_F(ControlSocketTest, ADatabaseDeepInLongFoldersIsReachedAllTheSame) {
   ControlServer server(database);
   server.Serve([](std::string_view request) { return std::string(request); });
   EXPECT_EQ(host::run::SendControlRequest(database, "deep", 5s), "deep");
+}
+
+TEST_F(ControlSocketTest, AClientThatSaysNothingHoldsUpNobodyElse) {
+  ControlServer server(Database());
+  server.Serve([](std::string_view request) { return std::string(request); });
+  const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const sockaddr_un address = ControlAddress();
+  ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  // Well within the patience the silent client is given.
+  EXPECT_EQ(host::run::SendControlRequest(Database(), "next", 2s), "next");
+  ::close(silent);
 }
 
 TEST_F(ControlSocketTest, AHostThatDoesNotAnswerInTimeIsReported) {

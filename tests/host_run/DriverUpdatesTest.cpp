@@ -9,7 +9,7 @@
 #include "common/com/Variant.h"
 #include "host/run/DriverUpdates.h"
 #include "host/storage/NewDatabase.h"
-#include "tests/host/TempFolder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class DriverUpdatesTest : public testing::Test {
     });
   }
 
-  TempFolder folder_;
+  pyravex::testkit::TempFolder folder_;
   std::unique_ptr<host::storage::HostDatabase> database_;
 };
 

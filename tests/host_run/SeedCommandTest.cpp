@@ -10,8 +10,8 @@
 #include "configurator/rubezh/reader/ParamDocument.h"
 #include "host/run/ControlSocket.h"
 #include "host/storage/NodeRepository.h"
+#include "testing/TempFolder.h"
 #include "tests/host/ProgramRun.h"
-#include "tests/host/TempFolder.h"
 
 namespace {
 
@@ -65,13 +65,13 @@ class SeedCommandTest : public testing::Test {
     ASSERT_EQ(init.exitCode, 0) << init.err;
   }
 
-  ProgramRun::Result Run(const std::vector<std::string>& arguments) const {
+  ProgramRun Run(const std::vector<std::string>& arguments) const {
     return ProgramRun::Run(folder_.Path(), arguments);
   }
   std::string Database() const { return (folder_ / "site.db").string(); }
   std::string Site() const { return (folder_ / "site.fsc").string(); }
 
-  ProgramRun::Result Seed(std::vector<std::string> extra = {}) const {
+  ProgramRun Seed(std::vector<std::string> extra = {}) const {
     std::vector<std::string> arguments{"seed", "--db", Database(), Site()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return Run(arguments);
@@ -100,7 +100,7 @@ class SeedCommandTest : public testing::Test {
     return found == node.config.params.end() ? "<missing>" : *found->second.AsString();
   }
 
-  TempFolder folder_;
+  pyravex::testkit::TempFolder folder_;
 };
 
 constexpr LONG kDriverId = 1;
@@ -165,7 +165,7 @@ TEST_F(SeedCommandTest, GivesTheDriverNodeTheConfiguratorsShape) {
     EXPECT_EQ(config.address, node.address) << node.description;
     EXPECT_EQ(config.name, node.name) << node.description;
     EXPECT_TRUE(config.operational) << node.description;
-    rubezh::TParamDocument document;
+    rubezh::ParamDocument document;
     ASSERT_TRUE(document.LoadXmlText(String(tree.at(node.id), "parameters"))) << node.description;
     EXPECT_FALSE(rubezh::GetParamValue(document, "GUID").empty()) << node.description;
   }

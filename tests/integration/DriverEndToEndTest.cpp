@@ -7,16 +7,19 @@
 #include <algorithm>
 #include <set>
 
+#include "common/host/NodeKinds.h"
 #include "host/run/DriverUpdates.h"
 #include "host/storage/HostDatabase.h"
+#include "testing/Eventually.h"
+#include "testing/FreePort.h"
 #include "tests/integration/HostedDriverTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using pyravex::testkit::Eventually;
 
 constexpr auto kPatience = 30s;
-constexpr LONG kZoneKind = 13;
 constexpr LONG kLinkUp = 1;
 constexpr LONG kLinkLost = 2;
 constexpr LONG kNoLink = 2;
@@ -36,11 +39,11 @@ TEST_F(HostedDriverTest, StatesAndEventsArriveInTheJournalAndTheLiveViewMissesNo
   EXPECT_TRUE(Contains(Host().Output(), "driver 268: database updates 0 (script of"))
       << Host().Output();
 
-  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience))
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience))
       << "the link never came up\n"
       << Host().Output() << Host().Errors();
   const auto equipment = EquipmentIds();
-  ASSERT_TRUE(WaitUntil(
+  ASSERT_TRUE(Eventually(
       [&] {
         const auto nodes = ReadNodes();
         return std::all_of(equipment.begin(), equipment.end(),
@@ -49,7 +52,7 @@ TEST_F(HostedDriverTest, StatesAndEventsArriveInTheJournalAndTheLiveViewMissesNo
       kPatience))
       << "not every device got a state from the snapshot";
   // Pushed activity: events on devices or zones, not only the driver's own link events.
-  ASSERT_TRUE(WaitUntil(
+  ASSERT_TRUE(Eventually(
       [&] {
         const auto journal = Journal();
         return std::count_if(journal.begin(), journal.end(),
@@ -85,9 +88,9 @@ TEST_F(HostedDriverTest, AnOperatorsArmCommandReachesThePeer) {
   StartPeer();
   StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
-  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
-  const LONG guardZone = NodeAt(kZoneKind, kGuardZone);
-  const LONG fireZone = NodeAt(kZoneKind, kFireZone);
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
+  const LONG guardZone = NodeAt(host::node_kind::kZone, kGuardZone);
+  const LONG fireZone = NodeAt(host::node_kind::kZone, kFireZone);
   ASSERT_NE(guardZone, 0);
   ASSERT_NE(fireZone, 0);
 
@@ -95,15 +98,15 @@ TEST_F(HostedDriverTest, AnOperatorsArmCommandReachesThePeer) {
                                 std::to_string(guardZone), "--code", "4"});
   ASSERT_EQ(arm.exitCode, 0) << arm.err;
   EXPECT_TRUE(Contains(arm.out, "handled=false")) << arm.out;
-  EXPECT_TRUE(WaitUntil([&] { return WasRecorded("Zone:Guard:Set:" + std::to_string(kGuardZone)); },
-                        kPatience))
+  EXPECT_TRUE(Eventually(
+      [&] { return WasRecorded("Zone:Guard:Set:" + std::to_string(kGuardZone)); }, kPatience))
       << "the peer never got the arm command";
 
   // Arming a fire zone: the peer answers "is not guard zone", the driver posts event 7 on it.
   const auto refused = HostCommand({"command", "--db", Database().string(), "--object",
                                     std::to_string(fireZone), "--code", "4"});
   ASSERT_EQ(refused.exitCode, 0) << refused.err;
-  EXPECT_TRUE(WaitUntil([&] { return HasEvent(fireZone, kNotGuardZone); }, kPatience));
+  EXPECT_TRUE(Eventually([&] { return HasEvent(fireZone, kNotGuardZone); }, kPatience));
 
   // Commands the host cannot deliver are refused with the reason.
   struct Case {
@@ -143,7 +146,7 @@ TEST_F(HostedDriverTest, AResetThroughTheRelayTravelsTheNetworkToThePeer) {
   StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
   EXPECT_TRUE(Contains(Host().Output(), "network relay for station 5")) << Host().Output();
-  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
   ASSERT_FALSE(WasRecorded("ResetFire"));
 
   // Relay code 2 sends "2<id>" to every station; this host's device class hands it to its
@@ -152,9 +155,10 @@ TEST_F(HostedDriverTest, AResetThroughTheRelayTravelsTheNetworkToThePeer) {
                                   std::to_string(device), "--code", "2", "--relay"});
   ASSERT_EQ(reset.exitCode, 0) << reset.err;
   EXPECT_TRUE(Contains(reset.out, "routed to the relay")) << reset.out;
-  EXPECT_TRUE(WaitUntil([&] { return WasRecorded("ResetFire"); }, kPatience))
+  EXPECT_TRUE(Eventually([&] { return WasRecorded("ResetFire"); }, kPatience))
       << "the peer never got the reset";
-  EXPECT_TRUE(WaitUntil([&] { return Contains(Host().Output(), "through the relay"); }, kPatience));
+  EXPECT_TRUE(
+      Eventually([&] { return Contains(Host().Output(), "through the relay"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
 }
 
@@ -170,7 +174,7 @@ TEST_F(HostedDriverTest, ADriverNodeOfAnotherStationGetsARelayAndNoInstance) {
   EXPECT_TRUE(Contains(view, "network relay for station 3")) << view;
   EXPECT_FALSE(Contains(view, "instance of")) << view;
 
-  const LONG zone = NodeAt(kZoneKind, kGuardZone);
+  const LONG zone = NodeAt(host::node_kind::kZone, kGuardZone);
   const auto direct = HostCommand(
       {"command", "--db", Database().string(), "--object", std::to_string(zone), "--code", "4"});
   EXPECT_EQ(direct.exitCode, 1);
@@ -185,7 +189,7 @@ TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheSta
   StartPeer();
   StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
-  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience));
   auto objects = EquipmentIds();
   const auto zones = ZoneIds();
   objects.insert(objects.end(), zones.begin(), zones.end());
@@ -194,14 +198,14 @@ TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheSta
     return std::all_of(objects.begin(), objects.end(),
                        [&](LONG id) { return condition(nodes.at(id).live.state); });
   };
-  ASSERT_TRUE(WaitUntil([&] { return allAre([](LONG state) { return state != 0; }); }, kPatience));
+  ASSERT_TRUE(Eventually([&] { return allAre([](LONG state) { return state != 0; }); }, kPatience));
 
   const auto beforeLoss = LastEventId();
   KillPeer();
-  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkLost, beforeLoss); }, kPatience))
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkLost, beforeLoss); }, kPatience))
       << Host().Output();
   EXPECT_TRUE(
-      WaitUntil([&] { return allAre([](LONG state) { return state == kNoLink; }); }, kPatience))
+      Eventually([&] { return allAre([](LONG state) { return state == kNoLink; }); }, kPatience))
       << "not every device and zone shows state 2";
 
   // Back: the resynchronisation asks for fresh snapshots and every device gets its state again.
@@ -209,10 +213,10 @@ TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheSta
   // that is no device's first zone keeps state 2 until something changes it.
   const auto beforeReturn = LastEventId();
   StartPeer({}, "commands-again.log");
-  ASSERT_TRUE(WaitUntil([&] { return HasEvent(kDriverId, kLinkUp, beforeReturn); }, kPatience))
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkUp, beforeReturn); }, kPatience))
       << Host().Output();
   const auto equipment = EquipmentIds();
-  EXPECT_TRUE(WaitUntil(
+  EXPECT_TRUE(Eventually(
       [&] {
         const auto nodes = ReadNodes();
         return std::none_of(equipment.begin(), equipment.end(),
@@ -221,10 +225,10 @@ TEST_F(HostedDriverTest, LosingThePeerMarksEverythingAndItsReturnRefreshesTheSta
       kPatience))
       << "some device kept state 2";
   EXPECT_TRUE(
-      WaitUntil([&] { return !allAre([](LONG state) { return state == kNoLink; }); }, kPatience));
+      Eventually([&] { return !allAre([](LONG state) { return state == kNoLink; }); }, kPatience));
   EXPECT_TRUE(WasRecorded("States", "commands-again.log"));
   EXPECT_TRUE(
-      WaitUntil([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
+      Eventually([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
 }
 
@@ -238,7 +242,7 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
     const auto found = runtime.find("LastMesID");
     return found == runtime.end() ? 0 : *found->second.AsInt();
   };
-  ASSERT_TRUE(WaitUntil([&] { return lastMesId() > 0; }, kPatience))
+  ASSERT_TRUE(Eventually([&] { return lastMesId() > 0; }, kPatience))
       << "no pushed event was taken over\n"
       << Host().Output();
   ASSERT_EQ(StopHost(SIGTERM), 0) << Host().Errors();
@@ -253,10 +257,10 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
   StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
   EXPECT_TRUE(
-      WaitUntil([&] { return WasRecorded("LastEventID", "commands-again.log"); }, kPatience))
+      Eventually([&] { return WasRecorded("LastEventID", "commands-again.log"); }, kPatience))
       << "the restarted driver did not ask for the last event number";
   EXPECT_TRUE(
-      WaitUntil([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
+      Eventually([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
   EXPECT_EQ(lastMesId(), kept);
 }
@@ -273,10 +277,11 @@ TEST_F(HostedDriverTest, HostsMayShareNeitherADatabaseNorANotificationPort) {
   // A second site whose driver has the same notification port.
   const auto other = (folder_ / "other.db").string();
   ASSERT_EQ(HostCommand({"init", "--db", other}).exitCode, 0);
-  ASSERT_EQ(HostCommand({"seed", "--db", other, SAMPLE_SITE, "--portserver",
-                         std::to_string(portServer_), "--portclient", std::to_string(FreePort())})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      HostCommand({"seed", "--db", other, SAMPLE_SITE, "--portserver", std::to_string(portServer_),
+                   "--portclient", std::to_string(pyravex::testkit::FreePort())})
+          .exitCode,
+      0);
   const auto samePort = HostCommand({"run", "--db", other, "--for", "5"});
   EXPECT_EQ(samePort.exitCode, 1);
   EXPECT_TRUE(Contains(

@@ -7,8 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/host/NodeKinds.h"
 #include "host/storage/HostDatabase.h"
 #include "host/storage/NodeRepository.h"
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+#include "testing/FreePort.h"
 
 namespace {
 
@@ -23,12 +27,9 @@ void HostedDriverTest::SetUp() {
   std::filesystem::create_directories(modules / "Updates");
   std::filesystem::copy_file(PYRAVEX_MODULE, modules / "libpyravex.so");
   std::ofstream(modules / "Updates" / "0.sql") << kUpdateScript;
-  ::setenv("VELANTIS_REGISTRY", (folder_ / "registry.ini").c_str(), 1);
-  ::setenv("VELANTIS_LOG_DIR", folder_.Path().c_str(), 1);
-
-  portServer_ = FreePort();
+  portServer_ = pyravex::testkit::FreePort();
   do {
-    portClient_ = FreePort();
+    portClient_ = pyravex::testkit::FreePort();
   } while (portClient_ == portServer_);
 
   for (const auto& arguments : std::vector<std::vector<std::string>>{
@@ -36,7 +37,7 @@ void HostedDriverTest::SetUp() {
            {"init", "--db", Database().string(), "--name", "Рубеж"},
            {"seed", "--db", Database().string(), SAMPLE_SITE, "--portserver",
             std::to_string(portServer_), "--portclient", std::to_string(portClient_)}}) {
-    const Run run = HostCommand(arguments);
+    const ProgramRun run = HostCommand(arguments);
     ASSERT_EQ(run.exitCode, 0) << arguments.front() << ": " << run.err;
   }
 }
@@ -45,11 +46,9 @@ void HostedDriverTest::TearDown() {
   if (host_ && host_->IsRunning())
     StopHost();
   peer_.reset();
-  ::unsetenv("VELANTIS_REGISTRY");
-  ::unsetenv("VELANTIS_LOG_DIR");
 }
 
-ChildProcess& HostedDriverTest::StartHost(const std::vector<std::string>& extra) {
+pyravex::testkit::ChildProcess& HostedDriverTest::StartHost(const std::vector<std::string>& extra) {
   std::vector<std::string> arguments{"run", "--db", Database().string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   host_ = std::make_unique<ChildProcess>(VELANTIS_HOST, arguments,
@@ -62,7 +61,7 @@ std::optional<int> HostedDriverTest::StopHost(int signal) {
 }
 
 bool HostedDriverTest::WaitForHostRunning() {
-  return WaitUntil(
+  return pyravex::testkit::Eventually(
              [this] {
                return host_->Output().find("running") != std::string::npos || !host_->IsRunning();
              },
@@ -70,8 +69,8 @@ bool HostedDriverTest::WaitForHostRunning() {
          host_->IsRunning();
 }
 
-ChildProcess& HostedDriverTest::StartPeer(const std::vector<std::string>& extra,
-                                          const std::string& record) {
+pyravex::testkit::ChildProcess& HostedDriverTest::StartPeer(const std::vector<std::string>& extra,
+                                                            const std::string& record) {
   std::vector<std::string> arguments{"--fsc",     SAMPLE_SITE,
                                      "--listen",  "127.0.0.1:" + std::to_string(portClient_),
                                      "--push-to", "127.0.0.1:" + std::to_string(portServer_),
@@ -80,7 +79,8 @@ ChildProcess& HostedDriverTest::StartPeer(const std::vector<std::string>& extra,
   peer_ = std::make_unique<ChildProcess>(FIRESEC_SIM, arguments,
                                          folder_ / ("peer-" + std::to_string(++processes_)));
   // It answers once it has written its record file.
-  WaitUntil([&] { return std::filesystem::exists(RecordFile(record)); }, kProcessPatience);
+  pyravex::testkit::Eventually([&] { return std::filesystem::exists(RecordFile(record)); },
+                               kProcessPatience);
   return *peer_;
 }
 
@@ -88,14 +88,8 @@ void HostedDriverTest::KillPeer() {
   peer_->Stop(SIGKILL, kProcessPatience);
 }
 
-HostedDriverTest::Run HostedDriverTest::HostCommand(const std::vector<std::string>& arguments) {
-  ChildProcess process(VELANTIS_HOST, arguments,
-                       folder_ / ("command-" + std::to_string(++processes_)));
-  Run run;
-  run.exitCode = process.Wait(kProcessPatience);
-  run.out = process.Output();
-  run.err = process.Errors();
-  return run;
+ProgramRun HostedDriverTest::HostCommand(const std::vector<std::string>& arguments) const {
+  return ProgramRun::Run(folder_.Path(), arguments, kProcessPatience);
 }
 
 std::vector<host::storage::JournalEntry> HostedDriverTest::Journal() const {
@@ -139,7 +133,7 @@ std::vector<LONG> HostedDriverTest::EquipmentIds() const {
 std::vector<LONG> HostedDriverTest::ZoneIds() const {
   std::vector<LONG> ids;
   for (const auto& [id, node] : ReadNodes()) {
-    if (node.config.kind == 13)
+    if (node.config.kind == host::node_kind::kZone)
       ids.push_back(id);
   }
   return ids;
@@ -158,7 +152,7 @@ LONG HostedDriverTest::State(LONG nodeId) const {
 }
 
 std::vector<std::string> HostedDriverTest::Recorded(const std::string& record) const {
-  std::istringstream text(ReadFile(RecordFile(record)));
+  std::istringstream text(pyravex::testkit::ReadFile(RecordFile(record)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);)
     lines.push_back(line);

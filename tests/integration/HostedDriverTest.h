@@ -10,8 +10,10 @@
 
 #include "host/storage/EventJournal.h"
 #include "host/storage/NodeRecord.h"
-#include "tests/host/TempFolder.h"
-#include "tests/integration/ChildProcess.h"
+#include "testing/ChildProcess.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
+#include "tests/host/ProgramRun.h"
 
 // The real driver module loaded by velantis-host through its registration, against firesec-sim,
 // both as processes on loopback with free ports. Each test gets a folder of its own with a copy of
@@ -27,6 +29,8 @@ class HostedDriverTest : public testing::Test {
   static constexpr const char* kUpdateScript =
       "CREATE TABLE rubezh_demo_update (applied INTEGER); INSERT INTO rubezh_demo_update VALUES "
       "(1);";
+
+  using ChildProcess = pyravex::testkit::ChildProcess;
 
   void SetUp() override;
   void TearDown() override;
@@ -48,13 +52,8 @@ class HostedDriverTest : public testing::Test {
                           const std::string& record = "commands.log");
   void KillPeer();
 
-  struct Run {
-    std::optional<int> exitCode;
-    std::string out;
-    std::string err;
-  };
   // Another velantis-host command, to its end.
-  Run HostCommand(const std::vector<std::string>& arguments);
+  ProgramRun HostCommand(const std::vector<std::string>& arguments) const;
 
   std::vector<host::storage::JournalEntry> Journal() const;
   bool HasEvent(LONG objectId, LONG code, std::int64_t afterId = 0) const;
@@ -69,7 +68,10 @@ class HostedDriverTest : public testing::Test {
   std::vector<std::string> Recorded(const std::string& record = "commands.log") const;
   bool WasRecorded(const std::string& command, const std::string& record = "commands.log") const;
 
-  TempFolder folder_;
+  pyravex::testkit::TempFolder folder_;
+  pyravex::testkit::ScopedEnvironment registry_{"VELANTIS_REGISTRY",
+                                                (folder_ / "registry.ini").string()};
+  pyravex::testkit::ScopedEnvironment logFolder_{"VELANTIS_LOG_DIR", folder_.Path().string()};
   int portServer_ = 0;
   int portClient_ = 0;
   std::unique_ptr<ChildProcess> host_;

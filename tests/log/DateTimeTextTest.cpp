@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "TestSupport.h"
+#include "testing/ScopedEnvironment.h"
 
 namespace logging {
 namespace {
@@ -48,7 +48,7 @@ TEST(DateTimeTextTest, FormatsRussianShortDateAndLongTime) {
 
 TEST(DateTimeTextTest, BreaksATimePointIntoLocalFields) {
   // A POSIX zone rule (UTC+3, no daylight saving) needs no time zone database.
-  logtest::ScopedEnvironment zone("TZ", "MSK-3");
+  pyravex::testkit::ScopedEnvironment zone("TZ", "MSK-3");
   ::tzset();
   using namespace std::chrono;
   // 2024-03-05 04:08:09.005 UTC is 07:08:09.005 in Moscow (UTC+3).

@@ -7,6 +7,9 @@
 
 #include "TestSupport.h"
 #include "common/log/TracedException.h"
+#include "testing/Files.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 namespace logging {
 namespace {
@@ -29,14 +32,14 @@ class ExceptionLoggerTest : public ::testing::Test {
   // The texts of the log's entries, after the header.
   std::vector<std::string> LoggedTexts() const {
     const std::vector<std::string> lines =
-        logtest::ReadBack(logtest::ReadFile(folder_.Path() + "/log_tests.log"));
+        logtest::ReadBack(pyravex::testkit::ReadFile(folder_ / "log_tests.log"));
     if (lines.size() < 2)
       return {};
     return {lines.begin() + 2, lines.end()};
   }
 
-  logtest::TempFolder folder_;
-  logtest::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path()};
+  pyravex::testkit::TempFolder folder_;
+  pyravex::testkit::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path().string()};
 };
 
 bool AnyContains(const std::vector<std::string>& lines, const std::string& part) {
@@ -94,7 +97,7 @@ TEST_F(ExceptionLoggerTest, ExceptionWithoutStackIsLoggedInTheCantGetStackForm) 
   };
   for (const StacklessCase& c : cases) {
     SCOPED_TRACE(c.description);
-    std::filesystem::remove(folder_.Path() + "/log_tests.log");
+    std::filesystem::remove((folder_ / "log_tests.log").string());
     try {
       c.raise();
     } catch (...) {
@@ -107,7 +110,7 @@ TEST_F(ExceptionLoggerTest, ExceptionWithoutStackIsLoggedInTheCantGetStackForm) 
 
 TEST_F(ExceptionLoggerTest, OutsideACatchBlockNothingIsWritten) {
   LogCaughtException();
-  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/log_tests.log"));
+  EXPECT_FALSE(std::filesystem::exists((folder_ / "log_tests.log").string()));
 }
 
 TEST(ExceptionStackLinesTest, UiDispatchFramesAreHidden) {

@@ -10,8 +10,11 @@
 #include <mutex>
 #include <system_error>
 
-#include "TestSupport.h"
 #include "common/log/CollectorProtocol.h"
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 namespace logging {
 namespace {
@@ -69,12 +72,12 @@ class LogCollectorServerTest : public ::testing::Test {
   }
 
   bool WaitForTexts(size_t count) {
-    return logtest::WaitUntil([&] { return Texts().size() >= count; });
+    return pyravex::testkit::Eventually([&] { return Texts().size() >= count; });
   }
 
-  logtest::TempFolder folder_;
-  logtest::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path()};
-  const std::string path_ = folder_.Path() + "/collector.sock";
+  pyravex::testkit::TempFolder folder_;
+  pyravex::testkit::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path().string()};
+  const std::string path_ = (folder_ / "collector.sock").string();
   mutable std::mutex lock_;  // guards texts_, filled on the serving thread
   std::vector<std::string> texts_;
 };
@@ -131,7 +134,7 @@ TEST_F(LogCollectorServerTest, MalformedStreamDropsOnlyThatClient) {
     const size_t before = Texts().size();
     RawClient bad(path_);
     bad.Send(c.bytes, c.bytes.size());
-    EXPECT_TRUE(logtest::WaitUntil([&] { return bad.ClosedByServer(); }));
+    EXPECT_TRUE(pyravex::testkit::Eventually([&] { return bad.ClosedByServer(); }));
 
     bystander.Send(FrameCollectorMessage(c.description), 64);
     ASSERT_TRUE(WaitForTexts(before + c.deliveredBeforeDrop + 1));
@@ -150,7 +153,7 @@ TEST_F(LogCollectorServerTest, HandlerFailureDoesNotStopServing) {
   client.Send(FrameCollectorMessage("lost") + FrameCollectorMessage("served"), 1024);
   ASSERT_TRUE(WaitForTexts(1));
   EXPECT_EQ(Texts(), std::vector<std::string>{"served"});
-  EXPECT_NE(logtest::ReadFile(folder_.Path() + "/log_tests.log")
+  EXPECT_NE(pyravex::testkit::ReadFile(folder_ / "log_tests.log")
                 .find("exception started std::runtime_error handler failed"),
             std::string::npos);
 }

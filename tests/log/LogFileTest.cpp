@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "testing/Files.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 namespace logging {
 namespace {
@@ -19,16 +22,16 @@ using Lines = std::vector<std::string>;
 class LogFileTest : public ::testing::Test {
  protected:
   // The test program is "log_tests", so its default log is "log_tests.log".
-  std::string LogPath() const { return folder_.Path() + "/log_tests.log"; }
+  std::string LogPath() const { return (folder_ / "log_tests.log").string(); }
 
-  Lines ReadBackLog() const { return logtest::ReadBack(logtest::ReadFile(LogPath())); }
+  Lines ReadBackLog() const { return logtest::ReadBack(pyravex::testkit::ReadFile(LogPath())); }
 
   void WriteExisting(const std::string& content) const {
     std::ofstream(LogPath(), std::ios::binary) << content;
   }
 
-  logtest::TempFolder folder_;
-  logtest::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path()};
+  pyravex::testkit::TempFolder folder_;
+  pyravex::testkit::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path().string()};
 };
 
 TEST_F(LogFileTest, DefaultPathIsInTheConfiguredFolderNamedAfterTheExecutable) {
@@ -54,15 +57,15 @@ TEST_F(LogFileTest, EmptyTextWritesABareLineEnd) {
 }
 
 TEST_F(LogFileTest, ExplicitFileNameIsUsedAndTheHeaderStillNamesTheExecutable) {
-  const std::string other = folder_.Path() + "/other.log";
+  const std::string other = (folder_ / "other.log").string();
   LogToFile(other, "into other", 0);
-  EXPECT_EQ(logtest::ReadBack(logtest::ReadFile(other)),
+  EXPECT_EQ(logtest::ReadBack(pyravex::testkit::ReadFile(other)),
             (Lines{"<header>", "<rule>", "into other"}));
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
 
 TEST_F(LogFileTest, UnwritablePathLosesTheEntryQuietly) {
-  const std::string unreachable = folder_.Path() + "/missing-folder/x.log";
+  const std::string unreachable = (folder_ / "missing-folder/x.log").string();
   LogToFile(unreachable, "lost", 0);
   EXPECT_FALSE(std::filesystem::exists(unreachable));
 }
@@ -90,7 +93,7 @@ TEST_F(LogFileTest, SizeLimitRestartsTheFileWithAHeader) {
 
     LogToFile(LogPath(), "after limit", c.limitMB);
 
-    const std::string content = logtest::ReadFile(LogPath());
+    const std::string content = pyravex::testkit::ReadFile(LogPath());
     if (c.restarted) {
       EXPECT_EQ(logtest::ReadBack(content), (Lines{"<header>", "<rule>", "after limit"}));
     } else {

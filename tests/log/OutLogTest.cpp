@@ -14,6 +14,9 @@
 #include "TestSupport.h"
 #include "common/log/CollectorProtocol.h"
 #include "common/log/LogCollectorServer.h"
+#include "testing/Eventually.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 namespace logging {
 namespace {
@@ -58,13 +61,13 @@ void OnOwnThread(const std::function<void()>& body) {
 
 class OutLogTest : public ::testing::Test {
  protected:
-  logtest::TempFolder folder_;
-  logtest::ScopedEnvironment runtimeDir_{"XDG_RUNTIME_DIR", folder_.Path()};
-  logtest::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path()};
+  pyravex::testkit::TempFolder folder_;
+  pyravex::testkit::ScopedEnvironment runtimeDir_{"XDG_RUNTIME_DIR", folder_.Path().string()};
+  pyravex::testkit::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path().string()};
 };
 
 TEST_F(OutLogTest, SocketLivesInTheRuntimeFolder) {
-  EXPECT_EQ(CollectorSocketPath(), folder_.Path() + "/Velantis.OutLogger");
+  EXPECT_EQ(CollectorSocketPath(), (folder_ / "Velantis.OutLogger").string());
 }
 
 struct MessageCase {
@@ -148,7 +151,7 @@ TEST_F(OutLogTest, MissingCollectorDropsTheMessageAndALaterCollectorGetsTheNext)
     OutLog("S", "nobody listens", 0);
     LogCollectorServer server(CollectorSocketPath(), received.Handler());
     OutLog("S", "collector is up", 0);
-    ASSERT_TRUE(logtest::WaitUntil([&] { return received.Count() == 1; }));
+    ASSERT_TRUE(pyravex::testkit::Eventually([&] { return received.Count() == 1; }));
   });
   ASSERT_EQ(received.Count(), 1u);
   EXPECT_TRUE(Contains(received.Texts()[0], ">collector is up<"));
@@ -163,11 +166,11 @@ TEST_F(OutLogTest, ThreadConnectionClosesWhenTheThreadEnds) {
     OutLog("S", "two", 0);
     finished.wait();
   });
-  EXPECT_TRUE(logtest::WaitUntil([&] { return received.Count() == 2; }));
+  EXPECT_TRUE(pyravex::testkit::Eventually([&] { return received.Count() == 2; }));
   EXPECT_EQ(server.ConnectionCount(), 1u) << "one kept connection per thread";
   finish.set_value();
   sender.join();
-  EXPECT_TRUE(logtest::WaitUntil([&] { return server.ConnectionCount() == 0; }));
+  EXPECT_TRUE(pyravex::testkit::Eventually([&] { return server.ConnectionCount() == 0; }));
 }
 
 TEST_F(OutLogTest, CollectorRestartLosesNoMessage) {
@@ -177,11 +180,11 @@ TEST_F(OutLogTest, CollectorRestartLosesNoMessage) {
     {
       LogCollectorServer server(CollectorSocketPath(), first.Handler());
       OutLog("S", "before restart", 0);
-      ASSERT_TRUE(logtest::WaitUntil([&] { return first.Count() == 1; }));
+      ASSERT_TRUE(pyravex::testkit::Eventually([&] { return first.Count() == 1; }));
     }
     LogCollectorServer server(CollectorSocketPath(), second.Handler());
     OutLog("S", "after restart", 0);
-    ASSERT_TRUE(logtest::WaitUntil([&] { return second.Count() == 1; }));
+    ASSERT_TRUE(pyravex::testkit::Eventually([&] { return second.Count() == 1; }));
   });
   ASSERT_EQ(second.Count(), 1u);
   EXPECT_TRUE(Contains(second.Texts()[0], ">after restart<"));
@@ -202,8 +205,9 @@ TEST_F(OutLogTest, ManyThreadsDeliverEveryMessage) {
   }
   for (std::thread& sender : senders)
     sender.join();
-  ASSERT_TRUE(logtest::WaitUntil([&] { return received.Count() == kThreads * kMessagesEach; }))
-      << received.Count();
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] {
+    return received.Count() == kThreads * kMessagesEach;
+  })) << received.Count();
   std::set<std::string> distinct;
   for (const std::string& text : received.Texts())
     distinct.insert(text);

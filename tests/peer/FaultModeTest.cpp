@@ -10,6 +10,9 @@
 
 #include "PeerTestSupport.h"
 #include "common/xml/Load.h"
+#include "testing/Eventually.h"
+#include "testing/FreePort.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ bool GuardZoneArmed(RunningPeer& simulator) {
 
 TEST(PeerFaults, DownListensNowhere) {
   peer_test::PeerSetup setup = WithFault(peer::FaultMode::Down);
-  setup.ListenPort = peer_test::FreePort();
+  setup.ListenPort = pyravex::testkit::FreePort();
   const int port = setup.ListenPort;
   RunningPeer simulator(std::move(setup));
   EXPECT_EQ(simulator.Port(), 0);
@@ -84,16 +87,16 @@ TEST(PeerFaults, SlowRepliesComeAfterTheDelayAndAreCarriedOut) {
 }
 
 TEST(PeerFaults, StopAnswersASlowReplyAtOnce) {
-  peer_test::TempDir dir;
+  pyravex::testkit::TempFolder dir;
   peer_test::PeerSetup setup = WithFault(peer::FaultMode::Slow);
   setup.Fault.SlowDelay = 1h;
-  setup.RecordFile = dir.File("commands.txt");
+  setup.RecordFile = dir / "commands.txt";
   auto simulator = std::make_unique<RunningPeer>(std::move(setup));
   auto reply = std::async(std::launch::async,
                           [port = simulator->Port()] { return Post(port, "Ping", 30s); });
   // Once recorded, the command is waiting out its delay.
-  for (int i = 0; i < 500 && peer_test::ReadLines(dir.File("commands.txt")).empty(); ++i)
-    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(pyravex::testkit::Eventually(
+      [&] { return !peer_test::ReadLines(dir / "commands.txt").empty(); }, peer_test::kWait));
   simulator.reset();
   ASSERT_EQ(reply.wait_for(peer_test::kWait), std::future_status::ready);
   EXPECT_EQ(reply.get().Body, "Pong");
@@ -120,7 +123,7 @@ TEST(PeerFaults, FlappingAlternatesBetweenAnsweringAndRefusingOnTheSamePort) {
 }
 
 TEST(PeerFaults, TheRecordHasEveryCommandReceivedOnOneLineEach) {
-  peer_test::TempDir dir;
+  pyravex::testkit::TempFolder dir;
   const struct {
     const char* description;
     peer::FaultMode mode;
@@ -128,11 +131,11 @@ TEST(PeerFaults, TheRecordHasEveryCommandReceivedOnOneLineEach) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
     peer_test::PeerSetup setup = WithFault(c.mode);
-    setup.RecordFile = dir.File(std::string(c.description) + ".txt");
+    setup.RecordFile = dir / (std::string(c.description) + ".txt");
     RunningPeer simulator(std::move(setup));
     for (const char* command : {"Ping", "Zone:Guard:Set:12", "", "two\r\nlines", "back\\slash"})
       ASSERT_TRUE(Post(simulator.Port(), command).Answered);
-    EXPECT_EQ(peer_test::ReadLines(dir.File(std::string(c.description) + ".txt")),
+    EXPECT_EQ(peer_test::ReadLines(dir / (std::string(c.description) + ".txt")),
               (std::vector<std::string>{"Ping", "Zone:Guard:Set:12", "", "two\\r\\nlines",
                                         "back\\\\slash"}));
   }

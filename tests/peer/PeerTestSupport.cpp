@@ -10,6 +10,7 @@
 
 #include "common/xml/Load.h"
 #include "peer/DefaultSite.h"
+#include "testing/Files.h"
 
 namespace peer_test {
 
@@ -88,37 +89,8 @@ Exchange Post(int port, const std::string& body, std::chrono::milliseconds readT
   return {true, result->status, result->body};
 }
 
-int FreePort() {
-  peer::HttpListener probe({"127.0.0.1", 0}, [](const httplib::Request&, httplib::Response&) {});
-  return probe.Port();
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "peer-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot create a temporary directory");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-  std::istringstream content(ReadFile(path));
+  std::istringstream content(pyravex::testkit::ReadFile(path));
   std::vector<std::string> lines;
   for (std::string line; std::getline(content, line);)
     lines.push_back(line);

@@ -16,7 +16,7 @@
 #include "peer/ModelChanges.h"
 
 // Helpers shared by the simulator's tests: a stand-in for the driver's notification server, a
-// change recorder, a simulator running on free loopback ports, and temporary files.
+// change recorder, a simulator running on free loopback ports, and reading a record file.
 namespace peer_test {
 
 using namespace std::chrono_literals;
@@ -104,23 +104,7 @@ struct Exchange {
 };
 Exchange Post(int port, const std::string& body, std::chrono::milliseconds readTimeout = kWait);
 
-// A port on 127.0.0.1 that was free a moment ago.
-int FreePort();
-
-// A directory under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path File(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& path, const std::string& content);
-std::string ReadFile(const std::filesystem::path& path);
+// The lines of a file, without their line ends.
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 
 }  // namespace peer_test

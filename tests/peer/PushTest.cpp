@@ -10,6 +10,7 @@
 #include "peer/DefaultSite.h"
 #include "peer/PushClient.h"
 #include "peer/Scenario.h"
+#include "testing/FreePort.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(PeerPush, AnIdleConnectionClosedByTheDriverIsOpenedAgain) {
 TEST(PeerPush, NothingListeningCountsAsLostAndStopReturns) {
   peer::PeerLog log;
   const peer::DocumentWriter writer(peer::DocumentEncoding::Utf8);
-  peer::PushClient client({"127.0.0.1", peer_test::FreePort()}, writer, log);
+  peer::PushClient client({"127.0.0.1", pyravex::testkit::FreePort()}, writer, log);
   client.Publish(StatusOnly("nobody hears this"));
   client.Stop(peer_test::kWait);
   EXPECT_EQ(client.Failed(), 1u);

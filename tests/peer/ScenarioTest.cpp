@@ -9,6 +9,8 @@
 #include "peer/DefaultSite.h"
 #include "peer/PeerModel.h"
 #include "peer/Scenario.h"
+#include "testing/Files.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -129,9 +131,9 @@ TEST(PeerScenario, CheckFindsNamesTheSiteDoesNotHave) {
 
 TEST(PeerScenario, LoadingAFileReportsSyntaxAndNamesTogetherByLine) {
   const peer::PeerModel model(peer::DefaultSite());
-  peer_test::TempDir dir;
-  const auto path = dir.File("bad.scenario");
-  peer_test::WriteFile(path, "0 state 0\\9 +Fire\n1 bogus\n");
+  pyravex::testkit::TempFolder dir;
+  const auto path = dir / "bad.scenario";
+  pyravex::testkit::WriteFile(path, "0 state 0\\9 +Fire\n1 bogus\n");
   try {
     peer::LoadScenarioFile(path, model);
     FAIL() << "a bad scenario was accepted";
@@ -141,7 +143,7 @@ TEST(PeerScenario, LoadingAFileReportsSyntaxAndNamesTogetherByLine) {
                                          ":2: unknown action \"bogus\" (expected state, zone, "
                                          "guard, reset, event or status)");
   }
-  EXPECT_THROW(peer::LoadScenarioFile(dir.File("missing.scenario"), model), std::runtime_error);
+  EXPECT_THROW(peer::LoadScenarioFile(dir / "missing.scenario", model), std::runtime_error);
 }
 
 TEST(PeerScenario, TheSampleScenarioFitsTheBuiltInSite) {

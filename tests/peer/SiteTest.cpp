@@ -10,6 +10,8 @@
 #include "peer/DefaultSite.h"
 #include "peer/SiteLoader.h"
 #include "peer/StateCatalog.h"
+#include "testing/Files.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::vector<std::string> Codes(const peer::StateCatalog& catalog, const std::str
 TEST(PeerSite, TheBuiltInSiteIsTheSampleFile) {
   const peer::Site site = peer::DefaultSite();
   EXPECT_EQ(peer::DefaultSiteConfig(),
-            peer_test::ReadFile(PEER_SAMPLES_DIR "/firesec-sim-default.fsc"));
+            pyravex::testkit::ReadFile(PEER_SAMPLES_DIR "/firesec-sim-default.fsc"));
   const struct {
     std::string shortAddress;
     std::string uidEnd;
@@ -97,9 +99,9 @@ TEST(PeerSite, ReadsAnyConfigurationFileAsTheDriverWillSeeIt) {
 }
 
 TEST(PeerSite, AFileThatIsNotAConfigurationIsRefusedWithItsName) {
-  peer_test::TempDir dir;
-  const auto path = dir.File("broken.fsc");
-  peer_test::WriteFile(path, "<notconfig/>");
+  pyravex::testkit::TempFolder dir;
+  const auto path = dir / "broken.fsc";
+  pyravex::testkit::WriteFile(path, "<notconfig/>");
   try {
     peer::LoadSiteFile(path);
     FAIL() << "accepted";

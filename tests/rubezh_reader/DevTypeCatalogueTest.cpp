@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/host/NodeKinds.h"
+
 #include <set>
 #include <string>
 
@@ -111,13 +113,14 @@ struct ImageCase {
 TEST(TypeCatalogue, ImageDependsOnKindFirst) {
   const std::string groupFour = "4A60242A-572E-41A8-8B87-2FE6B6DC4ACE";
   const ImageCase cases[] = {
-      {"zone with any identifier", kKindZone, groupFour, 13},
-      {"zone without identifier", kKindZone, "", 13},
-      {"settings node", kKindSettings, "", 0},
-      {"list node ignores the identifier", kKindList, groupFour, 5},
+      {"zone with any identifier", host::node_kind::kZone, groupFour, 13},
+      {"zone without identifier", host::node_kind::kZone, "", 13},
+      {"settings node", host::node_kind::kDriverSettings, "", 0},
+      {"list node ignores the identifier", host::node_kind::kList, groupFour, 5},
       {"unknown kind", 0, groupFour, 5},
-      {"input without identifier", kKindInput, "", 5},
-      {"device kind with an output's identifier takes the group image", kKindDevice, groupFour, 10},
+      {"input without identifier", host::node_kind::kInput, "", 5},
+      {"device kind with an output's identifier takes the group image", host::node_kind::kDevice,
+       groupFour, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
@@ -133,11 +136,16 @@ struct CaptionCase {
 
 TEST(TypeCatalogue, KindCaptions) {
   const CaptionCase cases[] = {
-      {kKindInput, false, "Вход"},    {kKindInput, true, "Вход"},
-      {kKindOutput, true, "Выход"},   {kKindZone, false, "Зона"},
-      {kKindZone, true, "Зоны"},      {kKindSettings, true, "Настройки"},
-      {kKindDevice, false, "Прибор"}, {kKindDevice, true, "Приборы"},
-      {kKindList, true, "Приборы"},   {0, false, "Прибор"},
+      {host::node_kind::kInput, false, "Вход"},
+      {host::node_kind::kInput, true, "Вход"},
+      {host::node_kind::kOutput, true, "Выход"},
+      {host::node_kind::kZone, false, "Зона"},
+      {host::node_kind::kZone, true, "Зоны"},
+      {host::node_kind::kDriverSettings, true, "Настройки"},
+      {host::node_kind::kDevice, false, "Прибор"},
+      {host::node_kind::kDevice, true, "Приборы"},
+      {host::node_kind::kList, true, "Приборы"},
+      {0, false, "Прибор"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + (c.plural ? " plural" : " singular"));

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "configurator/rubezh/reader/DecimalText.h"
-#include "configurator/rubezh/reader/GuidText.h"
-
 namespace {
 
 using namespace rubezh;
 
 TEST(ParamDocument, SerialisesWithDeclarationAndWithoutWhitespace) {
-  TParamDocument document;
+  ParamDocument document;
   EXPECT_EQ(document.ToXmlText(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>")
       << "the root appears only with the first parameter";
 
@@ -30,7 +27,7 @@ TEST(ParamDocument, SerialisesWithDeclarationAndWithoutWhitespace) {
 }
 
 TEST(ParamDocument, LookupTakesTheFirstExactMatch) {
-  TParamDocument document;
+  ParamDocument document;
   AddParam(document, "GUID", "first", false);
   AddParam(document, "GUID", "second", false);
   AddParam(document, "Индекс", "-12", false);
@@ -45,12 +42,12 @@ TEST(ParamDocument, LookupTakesTheFirstExactMatch) {
 }
 
 TEST(ParamDocument, KeepsEveryParameterOfALargeDocument) {
-  TParamDocument document;
+  ParamDocument document;
   const std::string longValue(100000, 'v');
   for (int i = 0; i < 200; ++i)
     AddParam(document, "П" + std::to_string(i), i == 150 ? longValue : std::to_string(i), i % 2);
   ASSERT_EQ(document.Count(), 200u);
-  const std::vector<TParamView> params = document.Params();
+  const std::vector<ParamView> params = document.Params();
   ASSERT_EQ(params.size(), 200u);
   for (int i = 0; i < 200; ++i) {
     EXPECT_EQ(params[i].Name, "П" + std::to_string(i));
@@ -63,17 +60,17 @@ TEST(ParamDocument, KeepsEveryParameterOfALargeDocument) {
 }
 
 TEST(ParamDocument, RoundTripsThroughThePlatformText) {
-  TParamDocument written;
+  ParamDocument written;
   AddParam(written, "Короткая адресация", "0\\1", false);
   AddParam(written, "Заводской номер", "104233", true);
   AddParam(written, "Пусто", "", true);
-  TParamDocument read;
+  ParamDocument read;
   ASSERT_TRUE(read.LoadXmlText(written.ToXmlText()));
   EXPECT_EQ(read.ToXmlText(), written.ToXmlText());
 }
 
 TEST(ParamDocument, LoadsWhatThePlatformHoldsAndNothingFromBrokenText) {
-  TParamDocument document;
+  ParamDocument document;
   ASSERT_TRUE(document.LoadXmlText(
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><params>"
       "<param><name>GUID</name><value/><visible>True</visible></param>"
@@ -93,62 +90,6 @@ TEST(ParamDocument, LoadsWhatThePlatformHoldsAndNothingFromBrokenText) {
   AddParam(document, "GUID", "x", false);
   EXPECT_FALSE(document.LoadXmlText("<params><param>"));
   EXPECT_EQ(document.Count(), 0u) << "a failed load leaves nothing of the old content";
-}
-
-struct TextCase {
-  const char* input;
-  const char* expected;
-};
-
-TEST(GuidText, StripsEveryBraceAndNothingElse) {
-  const TextCase cases[] = {
-      {"{4ac772de-7A55-4CF3-BDD7-15BF93ECD04D}", "4ac772de-7A55-4CF3-BDD7-15BF93ECD04D"},
-      {"a{b}c{{", "abc"},
-      {"}{", ""},
-      {"", ""},
-      {" {x} ", " x "},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(StripGuidBraces(c.input), c.expected) << c.input;
-}
-
-TEST(GuidText, RecognisesTheShapeOfABracelessGuid) {
-  EXPECT_TRUE(IsBracelessGuidShape("12C48609-0618-4B74-9198-8A048D93D018"));
-  EXPECT_TRUE(IsBracelessGuidShape("xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"));
-  EXPECT_TRUE(IsBracelessGuidShape("ЖЖЖЖЖЖЖЖ-ЖЖЖЖ-ЖЖЖЖ-ЖЖЖЖ-ЖЖЖЖЖЖЖЖЖЖЖЖ"))
-      << "characters are counted, not bytes";
-  EXPECT_FALSE(IsBracelessGuidShape("{12C48609-0618-4B74-9198-8A048D93D018}"));
-  EXPECT_FALSE(IsBracelessGuidShape("12C48609-0618-4B74-9198-8A048D93D01"));
-  EXPECT_FALSE(IsBracelessGuidShape("12C48609+0618-4B74-9198-8A048D93D018"));
-  EXPECT_FALSE(IsBracelessGuidShape("12C486090618-4B74-9198-8A048D93D018-"));
-  EXPECT_FALSE(IsBracelessGuidShape(""));
-}
-
-struct DecimalCase {
-  const char* input;
-  std::optional<std::int32_t> expected;
-};
-
-TEST(DecimalText, AcceptsOnlyWholeDecimalNumbersInRange) {
-  const DecimalCase cases[] = {
-      {"0", 0},
-      {"123", 123},
-      {"-5", -5},
-      {"+7", 7},
-      {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},
-      {"2147483648", {}},
-      {"", {}},
-      {"-", {}},
-      {"+-1", {}},
-      {" 5", {}},
-      {"5 ", {}},
-      {"1e3", {}},
-      {"0x10", {}},
-      {"12abc", {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ParseDecimal(c.input), c.expected) << '"' << c.input << '"';
 }
 
 }  // namespace

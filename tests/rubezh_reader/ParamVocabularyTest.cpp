@@ -43,7 +43,7 @@ TEST(ZoneVocabulary, TranslatesNamesAndValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.rawName) + "=" + c.rawValue);
-    const TTranslatedParam param = TranslateZoneParam(c.rawName, c.rawValue);
+    const TranslatedParam param = TranslateZoneParam(c.rawName, c.rawValue);
     EXPECT_EQ(param.Name, c.caption);
     EXPECT_EQ(param.Value, c.value);
     EXPECT_EQ(param.Visible, c.visible);

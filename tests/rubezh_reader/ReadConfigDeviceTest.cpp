@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host/NodeKinds.h"
 #include "configurator/rubezh/reader/DevTypeCatalogue.h"
 #include "tests/rubezh_reader/ReaderTestSupport.h"
 
@@ -25,7 +26,7 @@ TEST(ReadDevice, BuildsTheParameterDocumentInOrder) {
   ASSERT_EQ(read.Devices.size(), 1u);
   const TRubezhConfig& device = *read.Devices[0];
   EXPECT_EQ(device.Address, 7);
-  EXPECT_EQ(device.Kind, kKindInput);
+  EXPECT_EQ(device.Kind, host::node_kind::kInput);
   EXPECT_EQ(device.Guid, "30F19ECB-AAC6-4213-8487-1DB5DE2F0E0E");
   EXPECT_EQ(ParamsOf(device), (std::vector<Param>{
                                   {"Короткая адресация", "0", false},
@@ -48,7 +49,7 @@ TEST(ReadDevice, FullNameReplacesTypeNameAndAddress) {
   ASSERT_TRUE(read.Ok) << read.Error;
   const TRubezhConfig& device = *read.Devices.at(0);
   EXPECT_EQ(GetParamValue(*device.Params, kParamTypeName), "Реле вентиляции, корпус Б");
-  EXPECT_EQ(device.Kind, kKindOutput);
+  EXPECT_EQ(device.Kind, host::node_kind::kOutput);
   EXPECT_EQ(device.Guid, "");
   EXPECT_EQ(GetParamValue(*device.Params, kParamGuid), "") << "no guid attribute, no parameter";
 }
@@ -86,7 +87,7 @@ TEST(ReadDevice, EveryDeclarationOfTheIndexContributes) {
                           {"GUID типа прибора", "4A60242A-572E-41A8-8B87-2FE6B6DC4ACE", false},
                           {"Название типа устройства", "Прибор 4", true},
                           {"GUID типа прибора", "02CE2CC4-D71F-4EAA-ACCC-4F2E870F548C", false}}));
-  EXPECT_EQ(device.Kind, kKindDevice) << "the last matching declaration sets the kind";
+  EXPECT_EQ(device.Kind, host::node_kind::kDevice) << "the last matching declaration sets the kind";
   EXPECT_EQ(GetParamValue(*device.Params, kParamTypeGuid), kSmokeTypeId);
   EXPECT_EQ(read.Devices[1]->Kind, 0) << "259 itself matches no one-byte index";
 }
@@ -98,7 +99,7 @@ TEST(ReadDevice, LowerCaseTypeIdentifierKeepsItsCaseAndFallsOutOfTheCatalogue) {
   ASSERT_TRUE(read.Ok) << read.Error;
   EXPECT_EQ(GetParamValue(*read.Devices.at(0)->Params, kParamTypeGuid),
             "4ac772de-7a55-4cf3-bdd7-15bf93ecd04d");
-  EXPECT_EQ(read.Devices.at(0)->Kind, kKindDevice);
+  EXPECT_EQ(read.Devices.at(0)->Kind, host::node_kind::kDevice);
 }
 
 struct ShortAddressCase {

@@ -151,8 +151,8 @@ TEST(ReadFailure, RandomBytesNeverCrash) {
 }
 
 TEST(ReadFailure, MissingFileFails) {
-  TRubezhConfigList devices;
-  TRubezhConfigList zones;
+  RubezhConfigList devices;
+  RubezhConfigList zones;
   std::string fileText;
   std::string error;
   EXPECT_FALSE(LoadConfigFile("/nonexistent/site.fsc", devices, zones, fileText, &error));

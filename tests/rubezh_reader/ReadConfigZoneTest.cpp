@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host/NodeKinds.h"
 #include "configurator/rubezh/reader/DevTypeCatalogue.h"
 #include "tests/rubezh_reader/ReaderTestSupport.h"
 
@@ -24,7 +25,7 @@ TEST(ReadZone, BuildsTheParameterDocumentInOrder) {
   ASSERT_EQ(read.Zones.size(), 1u);
   const TRubezhConfig& zone = *read.Zones[0];
   EXPECT_EQ(zone.Address, 4);
-  EXPECT_EQ(zone.Kind, kKindZone);
+  EXPECT_EQ(zone.Kind, host::node_kind::kZone);
   EXPECT_EQ(zone.Guid, "");
   EXPECT_EQ(ParamsOf(zone), (std::vector<Param>{
                                 {"Индекс", "13", false},
@@ -82,7 +83,7 @@ TEST(ZoneLink, DevicesJoinZonesReadBeforeThemByIndex) {
       << "zone 3 was declared after D4, so D4's inZ links nothing";
   for (const auto& zone : read.Zones)
     for (const TRubezhConfig* device : zone->ZoneDevices)
-      EXPECT_NE(device->Kind, kKindZone) << "members are device records";
+      EXPECT_NE(device->Kind, host::node_kind::kZone) << "members are device records";
 }
 
 TEST(ZoneLink, LinksToTheRecordsTheCallerOwns) {

@@ -23,20 +23,20 @@ ReadOutcome ReadCp1251(std::string_view utf8Body) {
 std::vector<Param> ParamsOf(const TRubezhConfig& record) {
   std::vector<Param> params;
   for (std::size_t i = 0; i < record.Params->Count(); ++i) {
-    const TParamView param = record.Params->At(i);
+    const ParamView param = record.Params->At(i);
     params.push_back({std::string(param.Name), std::string(param.Value), param.Visible});
   }
   return params;
 }
 
-std::vector<std::string> ShortAddresses(const TRubezhConfigList& records) {
+std::vector<std::string> ShortAddresses(const RubezhConfigList& records) {
   std::vector<std::string> addresses;
   for (const auto& record : records)
     addresses.push_back(GetParamValue(*record->Params, kParamShortAddress));
   return addresses;
 }
 
-std::vector<std::string> Names(const TRubezhConfigList& records) {
+std::vector<std::string> Names(const RubezhConfigList& records) {
   std::vector<std::string> names;
   for (const auto& record : records)
     names.push_back(GetParamValue(*record->Params, kParamName));

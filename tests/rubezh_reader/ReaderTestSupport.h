@@ -13,8 +13,8 @@ namespace rubezh::testing {
 // The outcome of one read, owning the lists as the reader's caller does.
 struct ReadOutcome {
   bool Ok = false;
-  TRubezhConfigList Devices;
-  TRubezhConfigList Zones;
+  RubezhConfigList Devices;
+  RubezhConfigList Zones;
   std::string FileText;
   std::string Error;
 };
@@ -56,10 +56,10 @@ struct Param {
 std::vector<Param> ParamsOf(const TRubezhConfig& record);
 
 // The "Короткая адресация" of each record of the list, in list order.
-std::vector<std::string> ShortAddresses(const TRubezhConfigList& records);
+std::vector<std::string> ShortAddresses(const RubezhConfigList& records);
 
 // The "Название" of each record, in order.
-std::vector<std::string> Names(const TRubezhConfigList& records);
+std::vector<std::string> Names(const RubezhConfigList& records);
 std::vector<std::string> Names(const std::vector<TRubezhConfig*>& records);
 
 }  // namespace rubezh::testing

@@ -38,14 +38,14 @@ ReadOutcome ReadFile(const std::filesystem::path& path) {
   return outcome;
 }
 
-std::vector<std::int32_t> Kinds(const TRubezhConfigList& records) {
+std::vector<std::int32_t> Kinds(const RubezhConfigList& records) {
   std::vector<std::int32_t> kinds;
   for (const auto& record : records)
     kinds.push_back(record->Kind);
   return kinds;
 }
 
-std::size_t CountDevices(const TRubezhConfigList& records) {
+std::size_t CountDevices(const RubezhConfigList& records) {
   std::size_t count = records.size();
   for (const auto& record : records)
     count += CountDevices(record->Children);
@@ -55,8 +55,8 @@ std::size_t CountDevices(const TRubezhConfigList& records) {
 // Everything a read produced, as one text, to compare reads of the same site.
 std::string Fingerprint(const ReadOutcome& read) {
   std::string text;
-  std::function<void(const TRubezhConfigList&, int)> walk = [&](const TRubezhConfigList& records,
-                                                                int depth) {
+  std::function<void(const RubezhConfigList&, int)> walk = [&](const RubezhConfigList& records,
+                                                               int depth) {
     for (const auto& record : records) {
       text += std::string(depth, ' ') + std::to_string(record->Kind) + ' ' +
               std::to_string(record->Address) + ' ' + record->Guid + ' ' +

@@ -8,6 +8,8 @@
 #include "common/com/HResult.h"
 #include "common/com/Runtime.h"
 #include "common/log/TracedException.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 namespace threads {
 namespace {
@@ -41,14 +43,14 @@ TEST(COMThreadTest, WorkRunsWithCOMInitialisedInTheChosenModel) {
   const ModelCase cases[] = {
       {"command worker: created running, multithreaded", false, true, COINIT_MULTITHREADED,
        COINIT_APARTMENTTHREADED},
-      {"dialog thread: created suspended, apartment", true, false, COINIT_APARTMENTTHREADED,
+      {"apartment worker: created suspended", true, false, COINIT_APARTMENTTHREADED,
        COINIT_MULTITHREADED},
   };
   for (const ModelCase& c : cases) {
     SCOPED_TRACE(c.description);
     HRESULT sameModel = E_FAIL;
     HRESULT otherModel = E_FAIL;
-    auto thread = TThread::Create<ProbeComThread>(c.createSuspended, c.multiThreaded, [&] {
+    auto thread = Thread::Create<ProbeComThread>(c.createSuspended, c.multiThreaded, [&] {
       // Asking again for the model in force answers S_FALSE; asking for the other one fails.
       sameModel = CoInitializeEx(nullptr, c.sameModel);
       if (SUCCEEDED(sameModel))
@@ -68,9 +70,9 @@ TEST(COMThreadTest, WorkRunsWithCOMInitialisedInTheChosenModel) {
 }
 
 TEST(COMThreadTest, FailingWorkEndsTheThreadWithItsError) {
-  logtest::TempFolder folder;
-  logtest::ScopedEnvironment logDir("VELANTIS_LOG_DIR", folder.Path());
-  auto thread = TThread::Create<ProbeComThread>(
+  pyravex::testkit::TempFolder folder;
+  pyravex::testkit::ScopedEnvironment logDir("VELANTIS_LOG_DIR", folder.Path().string());
+  auto thread = Thread::Create<ProbeComThread>(
       false, true, [] { throw logging::TracedException("command worker failed"); });
   thread->WaitFor();
   ASSERT_NE(thread->FatalException(), nullptr);

@@ -10,6 +10,7 @@
 
 #include "ThreadsTestSupport.h"
 #include "common/com/MainThread.h"
+#include "testing/Eventually.h"
 
 namespace threads {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(MainLoopTest, DestroyedLoopFailsQueuedJobsInsteadOfLeavingTheirCallersWai
       failure = error.what();
     }
   });
-  ASSERT_TRUE(logtest::WaitUntil([&] { return loop->HasPendingJobs(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return loop->HasPendingJobs(); }));
   loop.reset();
   worker.join();
   EXPECT_FALSE(jobRan);

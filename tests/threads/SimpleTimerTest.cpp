@@ -7,6 +7,7 @@
 
 #include "ThreadsTestSupport.h"
 #include "common/com/MainThread.h"
+#include "testing/Eventually.h"
 
 namespace threads {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 // with a time-out, so time-based behaviour is checked by counting steps, not by the clock.
 class ManualSteps {
  public:
-  TSimpleTimer::TStepWait Waiter() {
-    return [this](TEvent& stopEvent, std::chrono::milliseconds) { return Wait(stopEvent); };
+  TSimpleTimer::WaitForStep Waiter() {
+    return [this](Event& stopEvent, std::chrono::milliseconds) { return Wait(stopEvent); };
   }
 
   // Lets `count` more steps pass. Any thread.
@@ -33,20 +34,20 @@ class ManualSteps {
   }
 
  private:
-  TWaitResult Wait(TEvent& stopEvent) {
+  WaitResult Wait(Event& stopEvent) {
     std::unique_lock guard(lock_);
     ++waits_;
     for (;;) {
       if (released_ > 0) {
         --released_;
         lastStepWait_ = waits_;
-        return TWaitResult::Timeout;
+        return WaitResult::Timeout;
       }
       guard.unlock();
-      const TWaitResult stop = stopEvent.WaitFor(std::chrono::milliseconds(1));
+      const WaitResult stop = stopEvent.WaitFor(std::chrono::milliseconds(1));
       guard.lock();
-      if (stop == TWaitResult::Signaled)
-        return TWaitResult::Signaled;
+      if (stop == WaitResult::Signaled)
+        return WaitResult::Signaled;
     }
   }
 
@@ -64,7 +65,7 @@ struct TickLog {
   std::atomic<int> wrongSender{0};
   std::atomic<const TSimpleTimer*> timer{nullptr};
 
-  TSimpleTimer::TNotifyEvent Handler() {
+  TSimpleTimer::NotifyEvent Handler() {
     return [this](TSimpleTimer& sender) {
       ++ticks;
       ++(com::IsMainThread() ? onMainThread : offMainThread);
@@ -77,7 +78,7 @@ struct TickLog {
 class SimpleTimerTest : public threadstest::MainThreadTest {
  protected:
   std::unique_ptr<TSimpleTimer> MakeTimer(bool enabled, bool synchronized, std::int32_t interval,
-                                          TSimpleTimer::TStepWait stepWait) {
+                                          TSimpleTimer::WaitForStep stepWait) {
     auto timer = std::make_unique<TSimpleTimer>(enabled, "test", synchronized, log_.Handler(),
                                                 interval, std::move(stepWait));
     log_.timer = timer.get();
@@ -182,17 +183,17 @@ TEST_F(SimpleTimerTest, DestroyingOnTheMainThreadServesATickInFlightAndCallsNoth
   auto timer = MakeTimer(true, true, 100, steps_.Waiter());
   steps_.Release(1);
   // The tick now waits for the main thread, which is busy here and not serving.
-  ASSERT_TRUE(logtest::WaitUntil([&] { return loop_.HasPendingJobs(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return loop_.HasPendingJobs(); }));
   timer.reset();  // must serve the queued tick, or it would wait forever
   EXPECT_EQ(log_.ticks, 0) << "the handler is cleared before the timer stops";
   EXPECT_FALSE(loop_.HasPendingJobs());
 }
 
 TEST_F(SimpleTimerTest, FailedWaitEndsTheTimerWithTheSystemError) {
-  auto timer = MakeTimer(true, false, 100, [](TEvent&, std::chrono::milliseconds) -> TWaitResult {
+  auto timer = MakeTimer(true, false, 100, [](Event&, std::chrono::milliseconds) -> WaitResult {
     throw std::system_error(EINVAL, std::generic_category(), "wait");
   });
-  ASSERT_TRUE(logtest::WaitUntil([&] { return timer->Finished(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return timer->Finished(); }));
   EXPECT_TRUE(timer->Terminated());
   ASSERT_NE(timer->FatalException(), nullptr);
   try {

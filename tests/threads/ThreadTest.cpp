@@ -8,22 +8,23 @@
 #include "ThreadsTestSupport.h"
 #include "common/com/MainThread.h"
 #include "common/log/TracedException.h"
+#include "testing/Eventually.h"
 
 namespace threads {
 namespace {
 
 // A thread whose body the test supplies.
-class ProbeThread : public TThread {
+class ProbeThread : public Thread {
  public:
   using Body = std::function<void(ProbeThread& self)>;
 
-  ProbeThread(bool createSuspended, Body body) : TThread(createSuspended), body_(std::move(body)) {}
+  ProbeThread(bool createSuspended, Body body) : Thread(createSuspended), body_(std::move(body)) {}
   ~ProbeThread() override {
     Terminate();
     WaitFor();
   }
 
-  using TThread::Synchronize;
+  using Thread::Synchronize;
 
  protected:
   void Execute() override { body_(*this); }
@@ -32,7 +33,7 @@ class ProbeThread : public TThread {
   const Body body_;
 };
 
-std::string FatalMessage(const TThread& thread) {
+std::string FatalMessage(const Thread& thread) {
   try {
     if (thread.FatalException())
       std::rethrow_exception(thread.FatalException());
@@ -46,7 +47,7 @@ using ThreadTest = threadstest::MainThreadTest;
 
 TEST_F(ThreadTest, CreatedSuspendedRunsOnlyOnceStarted) {
   std::atomic<bool> ran{false};
-  auto thread = TThread::Create<ProbeThread>(true, [&](ProbeThread&) { ran = true; });
+  auto thread = Thread::Create<ProbeThread>(true, [&](ProbeThread&) { ran = true; });
   thread->WaitFor();  // a thread never started is not waited for
   EXPECT_FALSE(ran);
   EXPECT_FALSE(thread->Finished());
@@ -59,20 +60,20 @@ TEST_F(ThreadTest, CreatedSuspendedRunsOnlyOnceStarted) {
 
 TEST_F(ThreadTest, CreatedRunningStartsByItself) {
   std::atomic<bool> ran{false};
-  auto thread = TThread::Create<ProbeThread>(false, [&](ProbeThread&) { ran = true; });
+  auto thread = Thread::Create<ProbeThread>(false, [&](ProbeThread&) { ran = true; });
   thread->WaitFor();
   EXPECT_TRUE(ran);
 }
 
 TEST_F(ThreadTest, TerminateEndsABodyThatWatchesTerminated) {
   std::atomic<bool> looping{false};
-  auto thread = TThread::Create<ProbeThread>(false, [&](ProbeThread& self) {
+  auto thread = Thread::Create<ProbeThread>(false, [&](ProbeThread& self) {
     while (!self.Terminated()) {
       looping = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  ASSERT_TRUE(logtest::WaitUntil([&] { return looping.load(); }));
+  ASSERT_TRUE(pyravex::testkit::Eventually([&] { return looping.load(); }));
   EXPECT_FALSE(thread->Finished());
   thread->Terminate();
   thread->WaitFor();
@@ -81,7 +82,7 @@ TEST_F(ThreadTest, TerminateEndsABodyThatWatchesTerminated) {
 }
 
 TEST_F(ThreadTest, ExceptionEndsTheThreadAndIsRecordedAndLogged) {
-  auto thread = TThread::Create<ProbeThread>(
+  auto thread = Thread::Create<ProbeThread>(
       false, [](ProbeThread&) { throw logging::TracedException("worker failed"); });
   thread->WaitFor();
   EXPECT_TRUE(thread->Finished());
@@ -92,7 +93,7 @@ TEST_F(ThreadTest, ExceptionEndsTheThreadAndIsRecordedAndLogged) {
 
 TEST_F(ThreadTest, SynchronizeRunsTheJobOnTheMainThread) {
   bool onMainThread = false;
-  auto thread = TThread::Create<ProbeThread>(false, [&](ProbeThread& self) {
+  auto thread = Thread::Create<ProbeThread>(false, [&](ProbeThread& self) {
     self.Synchronize([&] { onMainThread = com::IsMainThread(); });
   });
   loop_.ServeUntil([&] { return thread->Finished(); });
@@ -101,7 +102,7 @@ TEST_F(ThreadTest, SynchronizeRunsTheJobOnTheMainThread) {
 }
 
 TEST_F(ThreadTest, SynchronizeRethrowsTheJobsExceptionOnTheThread) {
-  auto thread = TThread::Create<ProbeThread>(false, [](ProbeThread& self) {
+  auto thread = Thread::Create<ProbeThread>(false, [](ProbeThread& self) {
     self.Synchronize([] { throw std::runtime_error("job failed"); });
   });
   loop_.ServeUntil([&] { return thread->Finished(); });
@@ -110,7 +111,7 @@ TEST_F(ThreadTest, SynchronizeRethrowsTheJobsExceptionOnTheThread) {
 
 TEST_F(ThreadTest, WaitForOnTheMainThreadServesTheThreadsSynchronize) {
   bool jobRan = false;
-  auto thread = TThread::Create<ProbeThread>(false, [&](ProbeThread& self) {
+  auto thread = Thread::Create<ProbeThread>(false, [&](ProbeThread& self) {
     for (int i = 0; i < 3; ++i)
       self.Synchronize([&] { jobRan = true; });
   });
@@ -122,15 +123,14 @@ TEST_F(ThreadTest, WaitForOnTheMainThreadServesTheThreadsSynchronize) {
 TEST_F(ThreadTest, SynchronizeWithoutADispatcherFailsTheThread) {
   com::SetMainThreadDispatcher({});
   auto thread =
-      TThread::Create<ProbeThread>(false, [](ProbeThread& self) { self.Synchronize([] {}); });
+      Thread::Create<ProbeThread>(false, [](ProbeThread& self) { self.Synchronize([] {}); });
   thread->WaitFor();
-  EXPECT_EQ(FatalMessage(*thread),
-            "TThread.Synchronize: the program has no main-thread dispatcher");
+  EXPECT_EQ(FatalMessage(*thread), "Thread.Synchronize: the program has no main-thread dispatcher");
 }
 
 TEST_F(ThreadTest, WaitingForItselfFailsInsteadOfHanging) {
   std::string failure;
-  auto thread = TThread::Create<ProbeThread>(false, [&](ProbeThread& self) {
+  auto thread = Thread::Create<ProbeThread>(false, [&](ProbeThread& self) {
     try {
       self.WaitFor();
     } catch (const logging::TracedException& error) {
@@ -138,7 +138,7 @@ TEST_F(ThreadTest, WaitingForItselfFailsInsteadOfHanging) {
     }
   });
   thread->WaitFor();
-  EXPECT_EQ(failure, "TThread.WaitFor: a thread cannot wait for itself");
+  EXPECT_EQ(failure, "Thread.WaitFor: a thread cannot wait for itself");
 }
 
 }  // namespace

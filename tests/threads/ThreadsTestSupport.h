@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "common/threads/MainLoop.h"
-#include "tests/log/TestSupport.h"
+#include "testing/Files.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TempFolder.h"
 
 // Helpers shared by the thread tests.
 namespace threadstest {
@@ -50,11 +52,11 @@ class MainThreadTest : public ::testing::Test {
   MainThreadTest() { loop_.Install(); }
 
   std::string LogContent() const {
-    return logtest::ReadFile(folder_.Path() + "/threads_tests.log");
+    return pyravex::testkit::ReadFile(folder_ / "threads_tests.log");
   }
 
-  logtest::TempFolder folder_;
-  logtest::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path()};
+  pyravex::testkit::TempFolder folder_;
+  pyravex::testkit::ScopedEnvironment logDir_{"VELANTIS_LOG_DIR", folder_.Path().string()};
   threads::MainLoop loop_;
   Watchdog watchdog_{std::chrono::seconds(60)};
 };

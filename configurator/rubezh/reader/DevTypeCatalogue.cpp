@@ -211,18 +211,19 @@ bool IsInTypeGroup(std::string_view typeId, int group) {
 
 std::int32_t KindOfDevType(std::string_view typeId) {
   if (IsInTypeGroup(typeId, 3) || IsInTypeGroup(typeId, 10))
-    return kKindInput;
+    return host::node_kind::kInput;
   if (IsInTypeGroup(typeId, 4) || IsInTypeGroup(typeId, 11))
-    return kKindOutput;
-  return kKindDevice;
+    return host::node_kind::kOutput;
+  return host::node_kind::kDevice;
 }
 
 std::int32_t ImageOfDevType(std::int32_t kind, std::string_view typeId) {
-  if (kind == kKindZone)
+  if (kind == host::node_kind::kZone)
     return kImageZone;
-  if (kind == kKindSettings)
+  if (kind == host::node_kind::kDriverSettings)
     return kImageSettings;
-  if (kind != kKindDevice && kind != kKindInput && kind != kKindOutput)
+  if (kind != host::node_kind::kDevice && kind != host::node_kind::kInput &&
+      kind != host::node_kind::kOutput)
     return kImageDevice;
   if (typeId.empty())
     return kImageDevice;
@@ -235,13 +236,13 @@ std::int32_t ImageOfDevType(std::int32_t kind, std::string_view typeId) {
 
 std::string_view KindCaption(std::int32_t kind, bool plural) {
   switch (kind) {
-    case kKindInput:
+    case host::node_kind::kInput:
       return "Вход";
-    case kKindOutput:
+    case host::node_kind::kOutput:
       return "Выход";
-    case kKindZone:
+    case host::node_kind::kZone:
       return plural ? "Зоны" : "Зона";
-    case kKindSettings:
+    case host::node_kind::kDriverSettings:
       return "Настройки";
     default:
       return plural ? "Приборы" : "Прибор";

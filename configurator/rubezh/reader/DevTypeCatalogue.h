@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/host/NodeKinds.h"
+
 // The configurator's built-in knowledge of Rubezh equipment types: which platform node kind an
 // imported device becomes and which image the configuration tree shows for it. The catalogue is
 // compiled in and read-only, so every function may be called from any thread.
@@ -12,14 +14,6 @@
 // Type identifiers are compared as whole strings, exactly and case-sensitively: the catalogue holds
 // GUIDs in upper case without braces, and a GUID written in lower case in a file matches nothing.
 namespace rubezh {
-
-// Node kinds as the platform stores them with every node of its device tree.
-inline constexpr std::int32_t kKindDevice = 5;
-inline constexpr std::int32_t kKindInput = 6;
-inline constexpr std::int32_t kKindOutput = 10;
-inline constexpr std::int32_t kKindZone = 13;
-inline constexpr std::int32_t kKindSettings = 26;
-inline constexpr std::int32_t kKindList = 43;  // device list, zone list, settings before kind 26
 
 // Indices into the configurator's shared 16x16 device image list.
 inline constexpr std::int32_t kImageSettings = 0;

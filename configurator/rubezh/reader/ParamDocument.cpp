@@ -7,10 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/text/Decimal.h"
 #include "common/xml/Declaration.h"
 #include "common/xml/Load.h"
 #include "common/xml/Save.h"
-#include "configurator/rubezh/reader/DecimalText.h"
 
 namespace rubezh {
 
@@ -36,7 +36,7 @@ std::uint32_t CheckedLength(std::string_view text) {
 
 }  // namespace
 
-void TParamDocument::Add(std::string_view name, std::string_view value, bool visible) {
+void ParamDocument::Add(std::string_view name, std::string_view value, bool visible) {
   // Room for a typical device's parameters at once, instead of growing step by step.
   constexpr std::size_t kTypicalSize = 512;
   const std::uint32_t lengths[2] = {CheckedLength(name), CheckedLength(value)};
@@ -49,7 +49,7 @@ void TParamDocument::Add(std::string_view name, std::string_view value, bool vis
   ++count_;
 }
 
-TParamView TParamDocument::Decode(std::size_t& offset) const {
+ParamView ParamDocument::Decode(std::size_t& offset) const {
   std::uint32_t lengths[2];
   std::memcpy(lengths, data_.data() + offset, sizeof lengths);
   const bool visible = data_[offset + sizeof lengths] != 0;
@@ -60,15 +60,15 @@ TParamView TParamDocument::Decode(std::size_t& offset) const {
   return {data.substr(name, lengths[0]), data.substr(value, lengths[1]), visible};
 }
 
-std::vector<TParamView> TParamDocument::Params() const {
-  std::vector<TParamView> params;
+std::vector<ParamView> ParamDocument::Params() const {
+  std::vector<ParamView> params;
   params.reserve(count_);
   for (std::size_t offset = 0; offset < data_.size();)
     params.push_back(Decode(offset));
   return params;
 }
 
-TParamView TParamDocument::At(std::size_t index) const {
+ParamView ParamDocument::At(std::size_t index) const {
   if (index >= count_)
     throw std::out_of_range("parameter index out of range");
   std::size_t offset = 0;
@@ -77,21 +77,21 @@ TParamView TParamDocument::At(std::size_t index) const {
   return Decode(offset);
 }
 
-std::optional<TParamView> TParamDocument::Find(std::string_view name) const {
+std::optional<ParamView> ParamDocument::Find(std::string_view name) const {
   for (std::size_t offset = 0; offset < data_.size();) {
-    const TParamView param = Decode(offset);
+    const ParamView param = Decode(offset);
     if (param.Name == name)
       return param;
   }
   return std::nullopt;
 }
 
-std::string TParamDocument::ToXmlText() const {
+std::string ParamDocument::ToXmlText() const {
   pugi::xml_document document;
   xml::SetDeclaration(document, "1.0", "windows-1251");
   if (count_ > 0) {
     pugi::xml_node root = document.append_child("params");
-    for (const TParamView& param : Params()) {
+    for (const ParamView& param : Params()) {
       pugi::xml_node element = root.append_child("param");
       AppendTextElement(element, "name", param.Name);
       AppendTextElement(element, "value", param.Value);
@@ -101,7 +101,7 @@ std::string TParamDocument::ToXmlText() const {
   return xml::SaveText(document);
 }
 
-bool TParamDocument::LoadXmlText(std::string_view text) {
+bool ParamDocument::LoadXmlText(std::string_view text) {
   data_.clear();
   count_ = 0;
   pugi::xml_document document;
@@ -114,18 +114,18 @@ bool TParamDocument::LoadXmlText(std::string_view text) {
   return true;
 }
 
-void AddParam(TParamDocument& document, std::string_view name, std::string_view value,
+void AddParam(ParamDocument& document, std::string_view name, std::string_view value,
               bool visible) {
   document.Add(name, value, visible);
 }
 
-std::string GetParamValue(const TParamDocument& document, std::string_view name) {
+std::string GetParamValue(const ParamDocument& document, std::string_view name) {
   const auto param = document.Find(name);
   return param ? std::string(param->Value) : std::string();
 }
 
-std::int32_t GetParamInt(const TParamDocument& document, std::string_view name) {
-  return ParseDecimal(GetParamValue(document, name)).value_or(0);
+std::int32_t GetParamInt(const ParamDocument& document, std::string_view name) {
+  return text::ParseDecimal(GetParamValue(document, name)).value_or(0);
 }
 
 }  // namespace rubezh

@@ -31,13 +31,13 @@ inline constexpr std::string_view kParamDescription = "Описание";
 inline constexpr std::string_view kParamIndicatorMode = "Индикатор состояния";
 
 // One parameter as the document holds it. The views stay valid until the document changes.
-struct TParamView {
+struct ParamView {
   std::string_view Name;
   std::string_view Value;  // empty also when the element held no text
   bool Visible = false;
 };
 
-class TParamDocument {
+class ParamDocument {
  public:
   // Appends one parameter. Names may repeat: nothing is ever replaced.
   void Add(std::string_view name, std::string_view value, bool visible);
@@ -45,13 +45,13 @@ class TParamDocument {
   std::size_t Count() const { return count_; }
 
   // All parameters in order. The views stay valid until the document changes.
-  std::vector<TParamView> Params() const;
+  std::vector<ParamView> Params() const;
 
   // The parameter at `index` (below Count()); walks the document from its start.
-  TParamView At(std::size_t index) const;
+  ParamView At(std::size_t index) const;
 
   // The first parameter with exactly this name.
-  std::optional<TParamView> Find(std::string_view name) const;
+  std::optional<ParamView> Find(std::string_view name) const;
 
   // The platform's "parameters" text: the declaration, then the "params" element (absent while the
   // document is empty), without any whitespace between elements. UTF-8, like all text inside the
@@ -64,7 +64,7 @@ class TParamDocument {
 
  private:
   // The parameter stored at `offset` of data_, and the offset of the next one.
-  TParamView Decode(std::size_t& offset) const;
+  ParamView Decode(std::size_t& offset) const;
 
   // Every parameter as a small header (name length, value length, visibility) followed by its
   // name and value, back to back in one buffer: a document costs one allocation, not several per
@@ -74,14 +74,13 @@ class TParamDocument {
 };
 
 // Appends one parameter (the document's Add).
-void AddParam(TParamDocument& document, std::string_view name, std::string_view value,
-              bool visible);
+void AddParam(ParamDocument& document, std::string_view name, std::string_view value, bool visible);
 
 // The value of the first parameter with exactly this name; empty when there is none or its value
 // is empty.
-std::string GetParamValue(const TParamDocument& document, std::string_view name);
+std::string GetParamValue(const ParamDocument& document, std::string_view name);
 
 // GetParamValue read as a decimal integer; 0 when it is not one.
-std::int32_t GetParamInt(const TParamDocument& document, std::string_view name);
+std::int32_t GetParamInt(const ParamDocument& document, std::string_view name);
 
 }  // namespace rubezh

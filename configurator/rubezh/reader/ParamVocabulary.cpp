@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "configurator/rubezh/reader/DecimalText.h"
-#include "configurator/rubezh/reader/GuidText.h"
+#include "common/text/Decimal.h"
+#include "common/text/GuidText.h"
 
 namespace rubezh {
 
@@ -71,7 +71,7 @@ std::string ApplyRule(ValueRule rule, std::string_view value) {
     case ValueRule::MinusOneDrops:
       return value == "-1" ? std::string() : std::string(value);
     case ValueRule::GuardZoneType:
-      switch (ParseDecimal(value).value_or(0)) {
+      switch (text::ParseDecimal(value).value_or(0)) {
         case 0:
           return "Обычная";
         case 2:
@@ -88,7 +88,7 @@ std::string ApplyRule(ValueRule rule, std::string_view value) {
     case ValueRule::ControlType:
       return std::string(ZeroOrElse(value, "Не управляется", "Включение/отключение"));
     case ValueRule::WithoutBraces:
-      return StripGuidBraces(value);
+      return text::StripGuidBraces(value);
   }
   return std::string(value);
 }
@@ -104,19 +104,19 @@ const VocabularyEntry* Find(const std::array<VocabularyEntry, N>& vocabulary,
 
 }  // namespace
 
-TTranslatedParam TranslateZoneParam(std::string_view name, std::string_view value) {
+TranslatedParam TranslateZoneParam(std::string_view name, std::string_view value) {
   const VocabularyEntry* entry = Find(kZoneVocabulary, name);
   if (!entry)
     return {name, std::string(value), false};
   return {entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
 }
 
-std::optional<TTranslatedParam> TranslateDeviceProperty(std::string_view name,
-                                                        std::string_view value) {
+std::optional<TranslatedParam> TranslateDeviceProperty(std::string_view name,
+                                                       std::string_view value) {
   const VocabularyEntry* entry = Find(kDeviceVocabulary, name);
   if (!entry)
     return std::nullopt;
-  return TTranslatedParam{entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
+  return TranslatedParam{entry->Caption, ApplyRule(entry->Rule, value), entry->Visible};
 }
 
 }  // namespace rubezh

@@ -10,7 +10,7 @@ namespace rubezh {
 
 // A parameter ready to be added. Name is a caption of the vocabulary or the raw name passed in,
 // so it lives as long as that raw name does.
-struct TTranslatedParam {
+struct TranslatedParam {
   std::string_view Name;
   std::string Value;
   bool Visible = false;
@@ -22,12 +22,12 @@ inline constexpr std::string_view kDeviceGuidProperty = "INT$DEV_GUID";
 
 // A zone "param" as it is added to the zone's document. A name outside the vocabulary is kept
 // with its raw value, invisible.
-TTranslatedParam TranslateZoneParam(std::string_view name, std::string_view value);
+TranslatedParam TranslateZoneParam(std::string_view name, std::string_view value);
 
 // A device "prop" as it is added to the device's document; nullopt for a name outside the
 // vocabulary (the reader then keeps it raw, after the indicator rule). An empty Value means the
 // property is dropped.
-std::optional<TTranslatedParam> TranslateDeviceProperty(std::string_view name,
-                                                        std::string_view value);
+std::optional<TranslatedParam> TranslateDeviceProperty(std::string_view name,
+                                                       std::string_view value);
 
 }  // namespace rubezh

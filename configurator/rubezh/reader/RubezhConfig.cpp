@@ -4,7 +4,7 @@
 
 namespace rubezh {
 
-void SortByAddress(TRubezhConfigList& records) {
+void SortByAddress(RubezhConfigList& records) {
   std::stable_sort(records.begin(), records.end(),
                    [](const auto& a, const auto& b) { return a->Address < b->Address; });
   for (auto& record : records)

@@ -14,13 +14,13 @@ struct TRubezhConfig;
 
 // An owning list of records: the caller of the reader owns the top-level lists, and each record
 // owns its children.
-using TRubezhConfigList = std::vector<std::unique_ptr<TRubezhConfig>>;
+using RubezhConfigList = std::vector<std::unique_ptr<TRubezhConfig>>;
 
 // One device or zone read from a FireSec configuration file. Not synchronised: a record tree is
 // built and used by one thread at a time.
 struct TRubezhConfig {
   // Child devices, in file order until sorted.
-  TRubezhConfigList Children;
+  RubezhConfigList Children;
   // Zones only: the device records that declared membership in this zone. They are owned by the
   // device lists read together with this zone and must outlive its use.
   std::vector<TRubezhConfig*> ZoneDevices;
@@ -33,7 +33,7 @@ struct TRubezhConfig {
   // The device identifier without braces; empty for zones and devices without one.
   std::string Guid;
   // The parameter document, shared with the node the record is imported to; never null.
-  std::shared_ptr<TParamDocument> Params = std::make_shared<TParamDocument>();
+  std::shared_ptr<ParamDocument> Params = std::make_shared<ParamDocument>();
 };
 
 inline void AddParam(TRubezhConfig& record, std::string_view name, std::string_view value,
@@ -43,6 +43,6 @@ inline void AddParam(TRubezhConfig& record, std::string_view name, std::string_v
 
 // Sorts the list by ascending address, then every record's children the same way, at every level.
 // Records with equal addresses keep their file order.
-void SortByAddress(TRubezhConfigList& records);
+void SortByAddress(RubezhConfigList& records);
 
 }  // namespace rubezh

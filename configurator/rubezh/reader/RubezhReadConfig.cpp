@@ -8,12 +8,13 @@
 
 #include <pugixml.hpp>
 
+#include "common/host/NodeKinds.h"
+#include "common/text/Decimal.h"
+#include "common/text/GuidText.h"
 #include "common/xml/Load.h"
 #include "common/xml/Save.h"
 #include "common/xml/TextContent.h"
-#include "configurator/rubezh/reader/DecimalText.h"
 #include "configurator/rubezh/reader/DevTypeCatalogue.h"
-#include "configurator/rubezh/reader/GuidText.h"
 #include "configurator/rubezh/reader/ParamVocabulary.h"
 
 namespace rubezh {
@@ -28,7 +29,7 @@ constexpr int kMaxDeviceDepth = 64;
 // An indicator property whose value is this holds no embedded document.
 constexpr std::string_view kNullValue = "<NULL>";
 
-class TConfigFileError : public std::runtime_error {
+class ConfigFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -44,22 +45,22 @@ struct TRubezhDevType {
 std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name) {
   const pugi::xml_attribute attribute = node.attribute(name);
   if (!attribute) {
-    throw TConfigFileError(std::string("\"") + node.name() + "\" without \"" + name + "\"");
+    throw ConfigFileError(std::string("\"") + node.name() + "\" without \"" + name + "\"");
   }
   return attribute.value();
 }
 
 std::int32_t ToInteger(std::string_view text, const char* what) {
-  const auto value = ParseDecimal(text);
+  const auto value = text::ParseDecimal(text);
   if (!value)
-    throw TConfigFileError(std::string("\"") + what + "\" is not a number");
+    throw ConfigFileError(std::string("\"") + what + "\" is not a number");
   return *value;
 }
 
 // The attributes of a "dev" element that the reader uses, found in one pass over the element's
 // attributes (a site has tens of thousands of devices). The first of repeated names counts.
-struct TDeviceAttributes {
-  explicit TDeviceAttributes(const pugi::xml_node& node) {
+struct DeviceAttributes {
+  explicit DeviceAttributes(const pugi::xml_node& node) {
     for (pugi::xml_attribute attribute : node.attributes()) {
       const std::string_view name = attribute.name();
       pugi::xml_attribute* slot = name == "drv"        ? &Drv
@@ -89,9 +90,9 @@ bool Fail(std::string* error, std::string_view reason) {
 
 // Walks the children of "config" once, in document order, and builds the records. Types and zones
 // are known only from their place in the file onwards, exactly as the vendor's reader sees them.
-class TConfigFileReader {
+class ConfigFileReader {
  public:
-  TConfigFileReader(TRubezhConfigList& devices, TRubezhConfigList& zones)
+  ConfigFileReader(RubezhConfigList& devices, RubezhConfigList& zones)
       : devices_(devices), zones_(zones) {
     for (const auto& zone : zones_)
       IndexZone(*zone);
@@ -116,7 +117,7 @@ class TConfigFileReader {
     const std::int32_t index = ToInteger(RequiredAttribute(node, "idx"), "idx");
     std::string_view name = RequiredAttribute(node, "name");
     std::string_view id = RequiredAttribute(node, "id");
-    std::string typeId = StripGuidBraces(id);
+    std::string typeId = text::StripGuidBraces(id);
     const std::int32_t kind = KindOfDevType(typeId);
     types_.push_back(
         {static_cast<std::uint8_t>(index), std::move(typeId), std::string(name), kind});
@@ -140,7 +141,7 @@ class TConfigFileReader {
 
     auto zone = std::make_unique<TRubezhConfig>();
     zone->Address = address;
-    zone->Kind = kKindZone;
+    zone->Kind = host::node_kind::kZone;
     AddParam(*zone, kParamZoneIndex, RequiredAttribute(node, "idx"), false);
     if (const auto name = node.attribute("name"))
       AddParam(*zone, kParamName, name.value(), false);
@@ -183,8 +184,8 @@ class TConfigFileReader {
   std::unique_ptr<TRubezhConfig> ReadDevice(const pugi::xml_node& node, const std::string& path,
                                             int depth) {
     if (depth > kMaxDeviceDepth)
-      throw TConfigFileError("devices nested too deeply");
-    const TDeviceAttributes attributes(node);
+      throw ConfigFileError("devices nested too deeply");
+    const DeviceAttributes attributes(node);
     if (!attributes.Drv)
       return nullptr;
     const std::int32_t typeIndex = ToInteger(attributes.Drv.value(), "drv");
@@ -194,14 +195,14 @@ class TConfigFileReader {
         return nullptr;
 
     if (!attributes.Addr)
-      throw TConfigFileError("\"dev\" without \"addr\"");
+      throw ConfigFileError("\"dev\" without \"addr\"");
     auto record = std::make_unique<TRubezhConfig>();
     record->Address = ToInteger(attributes.Addr.value(), "addr");
     AddParam(*record, kParamShortAddress, path, false);
     if (attributes.Name)
       AddParam(*record, kParamName, attributes.Name.value(), false);
     if (attributes.Guid) {
-      record->Guid = StripGuidBraces(attributes.Guid.value());
+      record->Guid = text::StripGuidBraces(attributes.Guid.value());
       AddParam(*record, kParamGuid, record->Guid, false);
     }
     if (attributes.Alias)
@@ -261,7 +262,7 @@ class TConfigFileReader {
   // value is an embedded "LEDProperties" document.
   static bool IsIndicatorProperty(const TRubezhConfig& device, std::string_view name,
                                   std::string_view value) {
-    if (value == kNullValue || !IsBracelessGuidShape(name))
+    if (value == kNullValue || !text::IsBracelessGuidShape(name))
       return false;
     const auto typeGuid = device.Params->Find(kParamTypeGuid);
     return typeGuid && typeGuid->Value == kIndicatorTypeId;
@@ -270,10 +271,10 @@ class TConfigFileReader {
   static void ReadIndicator(TRubezhConfig& device, std::string_view value) {
     pugi::xml_document properties;
     if (const xml::LoadResult loaded = xml::LoadText(properties, value); !loaded)
-      throw TConfigFileError("indicator properties: " + loaded.Error);
+      throw ConfigFileError("indicator properties: " + loaded.Error);
     const pugi::xml_node root = properties.document_element();
     if (!IsNamed(root, "LEDProperties"))
-      throw TConfigFileError("indicator properties without \"LEDProperties\"");
+      throw ConfigFileError("indicator properties without \"LEDProperties\"");
     const pugi::xml_attribute type = root.attribute("type");
     if (!type)
       return;
@@ -301,13 +302,13 @@ class TConfigFileReader {
     zonesByIndex_.emplace(GetParamInt(*zone.Params, kParamZoneIndex), &zone);
   }
 
-  static void AddIfComplete(TRubezhConfig& record, const TTranslatedParam& param) {
+  static void AddIfComplete(TRubezhConfig& record, const TranslatedParam& param) {
     if (!param.Name.empty() && !param.Value.empty())
       AddParam(record, param.Name, param.Value, param.Visible);
   }
 
-  TRubezhConfigList& devices_;
-  TRubezhConfigList& zones_;
+  RubezhConfigList& devices_;
+  RubezhConfigList& zones_;
   std::vector<TRubezhDevType> types_;
   std::unordered_multimap<std::int32_t, TRubezhConfig*> zonesByIndex_;
   // Memberships (zone, device) found while the current top-level device is read.
@@ -319,8 +320,8 @@ class TConfigFileReader {
 // Loads the document with `load`, serialises it again as the file text and reads the records.
 // `sizeHint` is the size of the file's bytes, close to that of the text.
 template <class Load>
-bool LoadAndRead(Load load, std::size_t sizeHint, TRubezhConfigList& devices,
-                 TRubezhConfigList& zones, std::string& fileText, std::string* error) {
+bool LoadAndRead(Load load, std::size_t sizeHint, RubezhConfigList& devices,
+                 RubezhConfigList& zones, std::string& fileText, std::string* error) {
   try {
     pugi::xml_document document;
     if (const xml::LoadResult loaded = load(document); !loaded)
@@ -329,7 +330,7 @@ bool LoadAndRead(Load load, std::size_t sizeHint, TRubezhConfigList& devices,
     const pugi::xml_node config = document.document_element();
     if (!IsNamed(config, "config"))
       return Fail(error, "the root element is not \"config\"");
-    TConfigFileReader(devices, zones).Read(config);
+    ConfigFileReader(devices, zones).Read(config);
     return true;
   } catch (const std::exception& e) {
     return Fail(error, e.what());
@@ -340,8 +341,8 @@ bool LoadAndRead(Load load, std::size_t sizeHint, TRubezhConfigList& devices,
 
 }  // namespace
 
-bool LoadConfigFile(const std::filesystem::path& fileName, TRubezhConfigList& devices,
-                    TRubezhConfigList& zones, std::string& fileText, std::string* error) {
+bool LoadConfigFile(const std::filesystem::path& fileName, RubezhConfigList& devices,
+                    RubezhConfigList& zones, std::string& fileText, std::string* error) {
   std::error_code sizeError;
   const std::uintmax_t size = std::filesystem::file_size(fileName, sizeError);
   return LoadAndRead(
@@ -349,7 +350,7 @@ bool LoadConfigFile(const std::filesystem::path& fileName, TRubezhConfigList& de
       sizeError ? 0 : static_cast<std::size_t>(size), devices, zones, fileText, error);
 }
 
-bool LoadConfigData(std::string_view bytes, TRubezhConfigList& devices, TRubezhConfigList& zones,
+bool LoadConfigData(std::string_view bytes, RubezhConfigList& devices, RubezhConfigList& zones,
                     std::string& fileText, std::string* error) {
   return LoadAndRead([&](pugi::xml_document& document) { return xml::LoadBytes(document, bytes); },
                      bytes.size(), devices, zones, fileText, error);

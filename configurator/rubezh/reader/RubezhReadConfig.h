@@ -18,11 +18,11 @@ namespace rubezh {
 // reader writes no log itself; the caller knows where its diagnostics go). Records appended before
 // a failure stay in the lists, and no zone then refers to a device record that is not in them.
 // Never throws.
-bool LoadConfigFile(const std::filesystem::path& fileName, TRubezhConfigList& devices,
-                    TRubezhConfigList& zones, std::string& fileText, std::string* error = nullptr);
+bool LoadConfigFile(const std::filesystem::path& fileName, RubezhConfigList& devices,
+                    RubezhConfigList& zones, std::string& fileText, std::string* error = nullptr);
 
 // The same for the file's bytes already in memory.
-bool LoadConfigData(std::string_view bytes, TRubezhConfigList& devices, TRubezhConfigList& zones,
+bool LoadConfigData(std::string_view bytes, RubezhConfigList& devices, RubezhConfigList& zones,
                     std::string& fileText, std::string* error = nullptr);
 
 }  // namespace rubezh

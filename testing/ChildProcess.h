@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-// A program started by a test, its standard output and error going to files in the test's folder.
-// Every wait is bounded; the destructor kills a program still running, so that no test leaves one
-// behind.
+namespace pyravex::testkit {
+
+// A program started by a test, its standard output going to `outputFile` and its standard error
+// to the same name with ".err" added. The program dies with the test and does not inherit the
+// test's blocked signals. Every wait is bounded; the destructor kills a program still running, so
+// that no test leaves one behind.
 class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -42,20 +44,4 @@ class ChildProcess {
   std::optional<int> exitCode_;
 };
 
-// A TCP port on 127.0.0.1 that nobody listens on at this moment.
-int FreePort();
-
-// Polls `condition` every 50 ms until it holds or `limit` has passed.
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition())
-      return true;
-    if (std::chrono::steady_clock::now() >= deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
-std::string ReadFile(const std::filesystem::path& file);
+}  // namespace pyravex::testkit

@@ -1,17 +1,17 @@
-#include "tests/integration/ChildProcess.h"
+#include "testing/ChildProcess.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+
+namespace pyravex::testkit {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program,
                            const std::vector<std::string>& arguments,
@@ -72,7 +72,7 @@ bool ChildProcess::IsRunning() {
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
-  WaitUntil([this] { return Reap(false); }, limit);
+  Eventually([this] { return Reap(false); }, limit);
   return ended_ ? exitCode_ : std::nullopt;
 }
 
@@ -89,25 +89,4 @@ std::string ChildProcess::Errors() const {
   return ReadFile(errorFile_);
 }
 
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof(address);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    ::close(fd);
-    throw std::runtime_error("no free port");
-  }
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+}  // namespace pyravex::testkit

@@ -1,11 +1,12 @@
-#include "host/run/StopSignals.h"
+#include "common/posix/StopSignals.h"
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
-namespace host::run {
+namespace posix {
 
 StopSignals::StopSignals() {
   sigemptyset(&signals_);
@@ -22,7 +23,7 @@ StopSignals::~StopSignals() {
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-std::string StopSignals::Wait(std::optional<double> seconds) const {
+int StopSignals::Wait(std::optional<double> seconds) const {
   using Clock = std::chrono::steady_clock;
   const auto deadline = seconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(*seconds))
@@ -30,7 +31,7 @@ std::string StopSignals::Wait(std::optional<double> seconds) const {
   for (;;) {
     const auto now = Clock::now();
     if (now >= deadline)
-      return "the run time is up";
+      return 0;
     // Wake at least hourly, so that the remaining time always fits a timespec.
     const auto wait = std::min<Clock::duration>(deadline - now, std::chrono::hours(1));
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(wait);
@@ -38,12 +39,13 @@ std::string StopSignals::Wait(std::optional<double> seconds) const {
         static_cast<time_t>(whole.count()),
         static_cast<long>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(wait - whole).count())};
-    const int signal = sigtimedwait(&signals_, nullptr, &timeout);
-    if (signal == SIGINT)
-      return "interrupted (SIGINT)";
-    if (signal == SIGTERM)
-      return "terminated (SIGTERM)";
+    if (const int signal = sigtimedwait(&signals_, nullptr, &timeout); signal > 0)
+      return signal;
   }
 }
 
-}  // namespace host::run
+std::string_view StopSignals::Name(int signal) {
+  return signal == SIGINT ? "SIGINT" : "SIGTERM";
+}
+
+}  // namespace posix

@@ -1,8 +1,8 @@
-#include "driver/core/Decimal.h"
+#include "common/text/Decimal.h"
 
 #include <limits>
 
-namespace pyravex {
+namespace text {
 namespace {
 
 // Reads the number that starts at `text` and ends where `atEnd` says.
@@ -43,4 +43,4 @@ std::optional<std::int32_t> ParseDecimal(const char* text) {
   return ReadDecimal(text, [](const char* at) { return *at == '\0'; });
 }
 
-}  // namespace pyravex
+}  // namespace text

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/com/ComPtr.h"
+#include "common/host/DeviceTree.h"
+#include "host/core/HostCore.h"
+
+namespace host::cli {
+
+// A command's edit of the device tree stored in a database, made through the host's own
+// interfaces as a configurator makes it: a core open on the database, the nodes to edit, and at
+// the end the store of the edited driver subtree. Host calls that fail throw host::HostCallError.
+class TreeEdit {
+ public:
+  // Opens a core on `database`.
+  static TreeEdit Open(const std::string& database);
+  // The same for a command that must not edit a tree under a running host; `edit` says what the
+  // command does ("provisioning its tree"). Throws CommandError when a host runs on the database.
+  static TreeEdit OpenIdle(const std::string& database, std::string_view edit);
+
+  core::HostCore& Core() { return *core_.Get(); }
+  IBDeviceTree& Tree() { return *tree_.Get(); }
+
+  // The node `id`; throws CommandError when the tree has none.
+  com::ComPtr<IBSubDevice> Node(LONG id);
+
+  // Stores the driver subtree of `node` and shuts the core down.
+  void Store(IBSubDevice& node);
+
+ private:
+  TreeEdit(std::string database, com::ComPtr<core::HostCore> core);
+
+  std::string database_;
+  com::ComPtr<core::HostCore> core_;
+  com::ComPtr<IBDeviceTree> tree_;
+};
+
+}  // namespace host::cli
