@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libcli11-dev nlohmann-json3-dev
   libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   fonts-dejavu-core
 )
 

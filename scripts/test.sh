@@ -4,13 +4,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+scripts/check-format.sh
 
 build=${PYRAVEX_TEST_BUILD:-build-test}
 jobs=${PYRAVEX_JOBS:-2}
 fuzz=OFF
 command -v clang++ >/dev/null && fuzz=ON
+# Repeated runs (and CI on a developer's machine) compile only what changed when ccache is there.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_SANITIZE=ON -DPYRAVEX_FUZZ="$fuzz"
+cmake -S . -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_WERROR=ON \
+  -DPYRAVEX_SANITIZE=ON -DPYRAVEX_FUZZ="$fuzz"
 cmake --build "$build" -j "$jobs"
 
 # The driver link's concurrency test (notifications while the host rebuilds the registry) once
@@ -19,7 +24,8 @@ cmake --build "$build" -j "$jobs"
 # PYRAVEX_SKIP_TSAN=1 leaves it out.
 if [[ "${PYRAVEX_SKIP_TSAN:-0}" != 1 ]]; then
   tsan=${PYRAVEX_TSAN_BUILD:-build-tsan}
-  cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_TSAN=ON -DPYRAVEX_BENCHMARKS=OFF
+  cmake -S . -B "$tsan" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_WERROR=ON \
+    -DPYRAVEX_TSAN=ON -DPYRAVEX_BENCHMARKS=OFF
   cmake --build "$tsan" -j "$jobs" --target driver_link_concurrency_tests
   TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
     timeout 600 "$tsan/bin/driver_link_concurrency_tests"
