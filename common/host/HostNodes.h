@@ -26,6 +26,22 @@ LONG NodeId(IBSubDevice& node);
 LONG NodeKind(IBSubDevice& node);
 LONG NodeAddress(IBSubDevice& node);
 LONG NodeState(IBSubDevice& node);
+std::string NodeName(IBSubDevice& node);
+// The node's parent; empty for the root.
+com::ComPtr<IBSubDevice> NodeParent(IBSubDevice& node);
+
+// Configuration edits of a node; the host keeps them until the driver's subtree is committed.
+void SetNodeName(IBSubDevice& node, std::string_view name);
+void SetNodeKind(IBSubDevice& node, LONG kind);
+void SetNodeAddress(IBSubDevice& node, LONG address);
+void SetNodeOperational(IBSubDevice& node, bool operational);
+// A new child of `node` (IBSubDevice 39); throws when the host gives none.
+com::ComPtr<IBSubDevice> CreateChildNode(IBSubDevice& node, LONG kind, LONG argument);
+void RemoveChildNode(IBSubDevice& node, IBSubDevice& child);
+// Enters `node` in `owner`'s member list `list`.
+void JoinMemberList(IBSubDevice& node, LONG list, IBSubDevice& owner);
+// Drops the edits of the node's subtree that were not committed (IBSubDevice 37).
+void DiscardNodeChanges(IBSubDevice& node);
 
 std::vector<com::ComPtr<IBSubDevice>> NodeChildren(IBSubDevice& node);
 // The nodes whose member list `list` holds `node` (for a device and list 1: its zones).
@@ -40,6 +56,8 @@ com::ComPtr<IBParams> NodeRuntimeParams(IBSubDevice& node);
 std::string ReadStringParam(IBParams& params, std::string_view name, std::string_view fallback);
 LONG ReadIntParam(IBParams& params, std::string_view name, LONG fallback);
 bool ReadFlagParam(IBParams& params, std::string_view name, bool fallback);
+void WriteStringParam(IBParams& params, std::string_view name, std::string_view value);
 void WriteIntParam(IBParams& params, std::string_view name, LONG value);
+void WriteFlagParam(IBParams& params, std::string_view name, bool value);
 
 }  // namespace host
