@@ -38,9 +38,10 @@ std::unique_ptr<QMessageBox> MakeBox(NoticeIcon icon, const std::string& caption
                                      QWidget* owner) {
   auto box = std::make_unique<QMessageBox>(IconOf(icon), QString::fromStdString(caption),
                                            QString::fromStdString(text), buttons, owner);
-  // Questions of the configurator stay above the platform's windows, as its message boxes do.
-  box->setWindowFlag(Qt::WindowStaysOnTopHint);
   box->setWindowModality(Qt::ApplicationModal);
+  // They stay above the platform's windows, as its message boxes do. (Set after the modality,
+  // which resets a message box's window flags.)
+  box->setWindowFlag(Qt::WindowStaysOnTopHint);
   return box;
 }
 
