@@ -36,8 +36,10 @@ class TControllerWindow {
   // Processes the selection of a tree node again (null: no node), so that the page shows the
   // node's current state.
   virtual void TreeViewChange(TTreeNode* node) = 0;
-  // Removes one tree node with its subtree: their history entries, their host data, the tree
-  // nodes and their node objects.
+  // Removes one tree node with its subtree: their history entries, their host data
+  // (TCustomDeviceNode::DeleteSubtreeData), the tree nodes and their node objects (FreeTreeNode).
+  // When the controller's current node goes with them, the window makes the newly selected
+  // node current, as for any change of the selection.
   virtual void DeleteNode(TTreeNode& node) = 0;
   // Pops up pmAdd below tbAdd (tbAdd's click while it is a drop-down button).
   virtual void ShowAddMenu() = 0;

@@ -95,8 +95,8 @@ class TCustomDeviceNode {
                          const TDeviceNodeClass& itemClass, LONG address,
                          const std::optional<std::string>& name);
 
-  // For the window, and the model's nodes of other Parts, post-order: the host data of every node
-  // object of `node`'s subtree is deleted.
+  // For the window's DeleteNode: deletes the host data of every node object of `node`'s subtree,
+  // children before their parents.
   void DeleteSubtreeData(TTreeNode& node);
 
   TCustomNodeData* Current() const { return current_; }
