@@ -59,6 +59,7 @@ void TCustomNodeData::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData
     modified_ = false;
     GetData();
   }
+  ReadContent();
   if (parent)
     parent->AddChild(*this);
 }

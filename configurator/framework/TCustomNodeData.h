@@ -68,8 +68,8 @@ class TCustomNodeData {
 
   // Runs once, right after construction. Stores the parent (copying its Driver) and the host
   // node; reads the node (GetDefaultData when `isNew` or the host node is nameless, GetData
-  // otherwise); then joins the parent's Children. Children created while reading are already in
-  // this node's Children.
+  // otherwise) and its content (ReadContent); then joins the parent's Children. Children created
+  // while reading are already in this node's Children.
   virtual void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew);
 
   // Adds tree nodes for this node and its subtree below `parent`'s tree node; nothing when the
@@ -88,6 +88,10 @@ class TCustomNodeData {
   // Reads a node that exists in the host: NameTemplate, then a non-empty host name, a host
   // address that is set, the host kind. Logs failures, never throws.
   virtual void GetData();
+  // Reads what the host node holds beyond the node's own values (items, parameters), right after
+  // GetData or GetDefaultData: a nameless host node, read as new, keeps what it holds too.
+  // Here: nothing.
+  virtual void ReadContent() {}
   virtual void Save() { SaveData(); }
   virtual void Delete() { DeleteData(); }
 

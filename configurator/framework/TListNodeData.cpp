@@ -12,17 +12,7 @@ void TListNodeData::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* 
   TCustomNodeData::Create(std::move(subDevice), parent, isNew);
 }
 
-void TListNodeData::GetData() {
-  TCustomNodeData::GetData();
-  LoadItems();
-}
-
-void TListNodeData::GetDefaultData() {
-  TCustomNodeData::GetDefaultData();
-  LoadItems();
-}
-
-void TListNodeData::LoadItems() {
+void TListNodeData::ReadContent() {
   try {
     if (!SubDevice)
       return;

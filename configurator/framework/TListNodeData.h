@@ -12,18 +12,13 @@ class TListNodeData : public TCustomNodeData {
   // Makes the parent the list's OwnerDevice, then the node's creation.
   void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) override;
 
-  void GetData() override;
-  // A nameless host node is read as new, but the items it holds are still loaded.
-  void GetDefaultData() override;
+  // Creates an item for every host child; failures are logged and the items made so far stay.
+  void ReadContent() override;
   // Writes the name to the host node, then clears Modified.
   void SaveData() override;
 
   // Creates an item of ItemClass below `parent`; nothing without an ItemClass.
   virtual void AddItem(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew);
-
- private:
-  // Creates an item for every host child; failures are logged and the items made so far stay.
-  void LoadItems();
 };
 
 }  // namespace pyratune

@@ -59,17 +59,7 @@ void TRubezhItem::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* pa
   SetMaxAddress(std::numeric_limits<LONG>::max());
 }
 
-void TRubezhItem::GetData() {
-  TDeviceNodeData::GetData();
-  ReadHostContent();
-}
-
-void TRubezhItem::GetDefaultData() {
-  TDeviceNodeData::GetDefaultData();
-  ReadHostContent();
-}
-
-void TRubezhItem::ReadHostContent() {
+void TRubezhItem::ReadContent() {
   if (!SubDevice)
     return;
   IBSubDevice& node = *SubDevice.Get();
@@ -78,7 +68,7 @@ void TRubezhItem::ReadHostContent() {
   Params = std::make_shared<rubezh::TParamDocument>();
   if (const std::string text = host::ReadStringParam(*params.Get(), kParameters, "");
       !text.empty() && !Params->LoadXmlText(text)) {
-    logging::LogText("TRubezhItem.GetData: unreadable \"parameters\" of node " +
+    logging::LogText("TRubezhItem.ReadContent: unreadable \"parameters\" of node " +
                      std::to_string(host::NodeId(node)));
   }
   Guid = rubezh::GetParamValue(*Params, rubezh::kParamGuid);

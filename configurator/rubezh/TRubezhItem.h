@@ -23,12 +23,9 @@ class TRubezhItem : public TDeviceNodeData {
   // given one, else the parent's) and its image by kind and equipment type.
   void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) override;
 
-  // The common reading, then the indicators, the parameter document, the identifier and the
-  // nested items in the host's child order. Host failures throw.
-  void GetData() override;
-  // A nameless host node is read as new, but what it holds (indicators, parameters, nested items)
-  // is still read, so that a save cannot lose it.
-  void GetDefaultData() override;
+  // The indicators, the parameter document, the identifier and the nested items in the host's
+  // child order. Host failures throw.
+  void ReadContent() override;
   // Name, kind and address, then "indicators".
   void SaveData() override;
   std::string GetDescription() const override;
@@ -39,9 +36,6 @@ class TRubezhItem : public TDeviceNodeData {
   std::shared_ptr<rubezh::TParamDocument> Params;
   // The equipment identifier: "GUID" of Params.
   std::string Guid;
-
- private:
-  void ReadHostContent();
 };
 
 }  // namespace pyratune

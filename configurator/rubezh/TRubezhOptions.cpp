@@ -36,17 +36,8 @@ void TRubezhOptions::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData*
   FrameClass = &kFormRubezhDrvOp;
 }
 
-void TRubezhOptions::GetData() {
-  TRubezhList::GetData();
-  ReadSettings();
-}
-
-void TRubezhOptions::GetDefaultData() {
-  TRubezhList::GetDefaultData();
-  ReadSettings();
-}
-
-void TRubezhOptions::ReadSettings() {
+void TRubezhOptions::ReadContent() {
+  TRubezhList::ReadContent();
   if (!SubDevice)
     return;
   const com::ComPtr<IBParams> params = host::NodeParams(*SubDevice.Get());

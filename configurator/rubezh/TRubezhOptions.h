@@ -19,10 +19,8 @@ class TRubezhOptions : public TRubezhList {
 
   // The list creation, then the host node gets kind 26.
   void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) override;
-  // The list reading, then the five parameters (defaults where the host has none).
-  void GetData() override;
-  // Also for a nameless host node: parameters stored on it are not lost.
-  void GetDefaultData() override;
+  // The list's items, then the five parameters (defaults where the host has none).
+  void ReadContent() override;
   // The list's name, then the five parameters.
   void SaveData() override;
 
@@ -41,9 +39,6 @@ class TRubezhOptions : public TRubezhList {
   LONG PortClient = kDefaultPortClient;
   // Exchange logging: "logging".
   bool Logging = false;
-
- private:
-  void ReadSettings();
 };
 
 }  // namespace pyratune

@@ -14,6 +14,7 @@ namespace pyratune {
 namespace {
 
 using testing_support::ByDescription;
+using testing_support::ChildAddresses;
 using testing_support::DescribeTree;
 using testing_support::TTestDevice;
 

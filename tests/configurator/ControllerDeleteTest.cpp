@@ -12,6 +12,7 @@ namespace pyratune {
 namespace {
 
 using notice::Answer;
+using testing_support::ChildAddresses;
 using testing_support::ScriptedQuestions;
 using testing_support::TTestDevice;
 

@@ -21,11 +21,13 @@
 #include "tests/configurator/support/CaseName.h"
 #include "tests/configurator/support/ConfiguratorTest.h"
 #include "tests/configurator/support/TestNodes.h"
+#include "tests/configurator/support/TreeDescription.h"
 
 namespace pyratune {
 namespace {
 
 using testing_support::AddHostNode;
+using testing_support::ChildAddresses;
 using testing_support::NodeEvents;
 using testing_support::TTestDevice;
 using testing_support::TTestDriver;
@@ -39,12 +41,6 @@ class NodeModelTest : public testing_support::ConfiguratorTest {
 
   static TTestList& ListOf(TTestRoot& root) {
     return *static_cast<TTestDriver*>(root.GetChild(0))->List;
-  }
-  static std::vector<LONG> ChildAddresses(const TCustomNodeData& node) {
-    std::vector<LONG> addresses;
-    for (const TCustomNodeData* child : node.Children())
-      addresses.push_back(child->Address);
-    return addresses;
   }
 };
 

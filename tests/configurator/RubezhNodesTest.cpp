@@ -17,6 +17,7 @@
 #include "tests/configurator/support/CaseName.h"
 #include "tests/configurator/support/ConfiguratorTest.h"
 #include "tests/configurator/support/TestWindow.h"
+#include "tests/configurator/support/TreeDescription.h"
 
 namespace pyratune {
 namespace {
@@ -25,6 +26,7 @@ namespace kind = host::node_kind;
 using testing_support::AddHostNode;
 using testing_support::AddRubezhLists;
 using testing_support::ByDescription;
+using testing_support::ChildAddresses;
 using testing_support::HostString;
 using testing_support::ParameterDocument;
 using testing_support::SetHostString;
@@ -41,12 +43,6 @@ class RubezhNodesTest : public testing_support::ConfiguratorTest {
   TRubezhList& Devices() { return *Driver().DevicesNode; }
   TRubezhItem& Item(TCustomNodeData& parent, std::size_t index) {
     return *static_cast<TRubezhItem*>(parent.GetChild(index));
-  }
-  static std::vector<LONG> ChildAddresses(const TCustomNodeData& node) {
-    std::vector<LONG> addresses;
-    for (const TCustomNodeData* child : node.Children())
-      addresses.push_back(child->Address);
-    return addresses;
   }
 
   std::unique_ptr<TRubezhs> root_;
@@ -218,7 +214,7 @@ TEST_F(RubezhNodesTest, AnItemWithoutParametersHasAnEmptyDocumentAndNoIdentifier
     EXPECT_EQ(item.Guid, "") << item.Name;
     EXPECT_EQ(item.ImageIndex, rubezh::kImageDevice) << item.Name;
   }
-  EXPECT_NE(DiagnosticLog().find("TRubezhItem.GetData: unreadable \"parameters\""),
+  EXPECT_NE(DiagnosticLog().find("TRubezhItem.ReadContent: unreadable \"parameters\""),
             std::string::npos);
 }
 

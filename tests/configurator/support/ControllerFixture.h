@@ -10,6 +10,7 @@
 #include "tests/configurator/support/ConfiguratorTest.h"
 #include "tests/configurator/support/TestNodes.h"
 #include "tests/configurator/support/TestWindow.h"
+#include "tests/configurator/support/TreeDescription.h"
 
 namespace pyratune::testing_support {
 
@@ -37,13 +38,6 @@ class ControllerFixture : public ConfiguratorTest {
   TTestList& List() { return *Driver().List; }
   TTreeNode& ListNode() { return *List().GetTreeNode(); }
   void Select(TCustomNodeData& node) { window_->TreeView().setCurrentItem(node.GetTreeNode()); }
-
-  static std::vector<LONG> ChildAddresses(const TCustomNodeData& node) {
-    std::vector<LONG> addresses;
-    for (const TCustomNodeData* child : node.Children())
-      addresses.push_back(child->Address);
-    return addresses;
-  }
 
   std::unique_ptr<TTestRoot> root_;
   std::unique_ptr<TestWindow> window_;

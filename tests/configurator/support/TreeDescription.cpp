@@ -50,6 +50,13 @@ std::string DescribeModel(const TCustomNodeData& node) {
   return out.str();
 }
 
+std::vector<LONG> ChildAddresses(const TCustomNodeData& node) {
+  std::vector<LONG> addresses;
+  for (const TCustomNodeData* child : node.Children())
+    addresses.push_back(child->Address);
+  return addresses;
+}
+
 std::string DescribeTree(const QTreeWidget& tree) {
   std::ostringstream out;
   for (int index = 0; index < tree.topLevelItemCount(); ++index)
