@@ -77,42 +77,28 @@ TEST_F(BackgroundSaveTest, ASlowCommitShowsTheWaitWindowWhileTheUserInterfaceKee
       other.Execute("COMMIT");
   });
   ticker.start();
-  WaitWindowWatch watch([&](QDialog& window) { shown = &window; });
+  QString text;
+  QSize size;
+  bool modal = false;
+  WaitWindowWatch watch([&](QDialog& window) {
+    shown = &window;
+    size = window.size();
+    modal = window.isModal();
+    text = window.findChild<QLabel*>()->text();
+  });
 
   root->GetChild(0)->SaveInThread(site_.CoreInterface(), site_.Driver());
   ticker.stop();
 
   EXPECT_EQ(watch.Shown, 1);
+  EXPECT_EQ(size, QSize(500, 90));
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(text, QStringLiteral("Подождите, выполняется запрос на сохранение данных"));
   EXPECT_GE(ticksWhileShown, 3);
   EXPECT_TRUE(busyWhileShown);
   EXPECT_FALSE(site_.Core().IsBusy());
   EXPECT_FALSE(AnyWindowVisible()) << "the wait window is closed and gone";
   EXPECT_EQ(StoredDriverName(), "Медленно");
-}
-
-TEST_F(BackgroundSaveTest, TheWaitWindowAsksTheUserToWait) {
-  TCustomNodeData::WaitWindowDelay = std::chrono::milliseconds(0);
-  const auto root = TTestRoot::New();
-  RenameDriver("Окно");
-  SideConnection other(site_.DatabaseFile());
-  other.Execute("BEGIN IMMEDIATE");
-  QString text;
-  QSize size;
-  bool modal = false;
-  WaitWindowWatch watch([&](QDialog& window) {
-    size = window.size();
-    modal = window.isModal();
-    text = window.findChild<QLabel*>()->text();
-    // Let go once the window is up.
-    QTimer::singleShot(0, [&] { other.Execute("COMMIT"); });
-  });
-
-  root->GetChild(0)->SaveInThread(site_.CoreInterface(), site_.Driver());
-
-  EXPECT_EQ(watch.Shown, 1);
-  EXPECT_EQ(size, QSize(500, 90));
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(text, QStringLiteral("Подождите, выполняется запрос на сохранение данных"));
 }
 
 TEST_F(BackgroundSaveTest, AFailedCommitThrowsChangesNothingAndLeavesNoWindow) {
