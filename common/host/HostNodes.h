@@ -38,6 +38,22 @@ LONG NodeDriverType(IBSubDevice& node);
 // The station whose host runs the instance that serves the node (its relay target).
 LONG NodeStation(IBSubDevice& node);
 
+// The node's parent; empty for the root.
+com::ComPtr<IBSubDevice> NodeParent(IBSubDevice& node);
+
+// Configuration edits of a node; the host keeps them until the driver's subtree is committed.
+void SetNodeName(IBSubDevice& node, std::string_view name);
+void SetNodeKind(IBSubDevice& node, LONG kind);
+void SetNodeAddress(IBSubDevice& node, LONG address);
+void SetNodeOperational(IBSubDevice& node, bool operational);
+// A new child of `node` (IBSubDevice 39); throws when the host gives none.
+com::ComPtr<IBSubDevice> CreateChildNode(IBSubDevice& node, LONG kind, LONG argument);
+void RemoveChildNode(IBSubDevice& node, IBSubDevice& child);
+// Enters `node` in `owner`'s member list `list`.
+void JoinMemberList(IBSubDevice& node, LONG list, IBSubDevice& owner);
+// Drops the edits of the node's subtree that were not committed (IBSubDevice 37).
+void DiscardNodeChanges(IBSubDevice& node);
+
 std::vector<com::ComPtr<IBSubDevice>> NodeChildren(IBSubDevice& node);
 // The nodes whose member list `list` holds `node` (for a device and list 1: its zones).
 std::vector<com::ComPtr<IBSubDevice>> NodeGroups(IBSubDevice& node, LONG list);

@@ -8,44 +8,101 @@
 namespace notice {
 namespace {
 
-struct HandlerSlot {
+struct HandlerSlots {
   std::mutex Lock;
-  NoticeHandler Handler;  // guarded by Lock; empty: the default
+  NoticeHandler Notices;      // guarded by Lock; empty: the default
+  QuestionHandler Questions;  // guarded by Lock; empty: the default
 };
 
-HandlerSlot& Slot() {
-  static HandlerSlot slot;
-  return slot;
+HandlerSlots& Slots() {
+  static HandlerSlots slots;
+  return slots;
 }
 
-void ShowHeadless(const Notice& notice) {
-  const std::string line = notice.Caption + ": " + notice.Text;
+void WriteHeadless(const std::string& line) {
   logging::LogText(line);
   std::cerr << line << std::endl;
+}
+
+const char* AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::Ok:
+      return "OK";
+    case Answer::Cancel:
+      return "Cancel";
+    case Answer::Yes:
+      return "Yes";
+    case Answer::No:
+      return "No";
+  }
+  return "?";
+}
+
+bool Offers(Buttons choice, Answer answer) {
+  switch (choice) {
+    case Buttons::OkCancel:
+      return answer == Answer::Ok || answer == Answer::Cancel;
+    case Buttons::YesNo:
+      return answer == Answer::Yes || answer == Answer::No;
+    case Buttons::YesNoCancel:
+      return answer != Answer::Ok;
+  }
+  return false;
 }
 
 }  // namespace
 
 void SetNoticeHandler(NoticeHandler handler) {
-  HandlerSlot& slot = Slot();
-  std::lock_guard lock(slot.Lock);
-  slot.Handler = std::move(handler);
+  HandlerSlots& slots = Slots();
+  std::lock_guard lock(slots.Lock);
+  slots.Notices = std::move(handler);
 }
 
 void ShowNotice(const Notice& notice) noexcept {
   try {
     NoticeHandler handler;
     {
-      HandlerSlot& slot = Slot();
-      std::lock_guard lock(slot.Lock);
-      handler = slot.Handler;
+      HandlerSlots& slots = Slots();
+      std::lock_guard lock(slots.Lock);
+      handler = slots.Notices;
     }
     // The handler may block until the user answers: it runs outside the lock.
     if (handler)
       handler(notice);
     else
-      ShowHeadless(notice);
+      WriteHeadless(notice.Caption + ": " + notice.Text);
   } catch (...) {
+  }
+}
+
+Answer DeclineAnswer(Buttons choice) {
+  return choice == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+void SetQuestionHandler(QuestionHandler handler) {
+  HandlerSlots& slots = Slots();
+  std::lock_guard lock(slots.Lock);
+  slots.Questions = std::move(handler);
+}
+
+Answer Ask(const Question& question) noexcept {
+  const Answer declined = DeclineAnswer(question.Choice);
+  try {
+    QuestionHandler handler;
+    {
+      HandlerSlots& slots = Slots();
+      std::lock_guard lock(slots.Lock);
+      handler = slots.Questions;
+    }
+    if (!handler) {
+      WriteHeadless(question.Caption + ": " + question.Text + " -> " + AnswerName(declined) +
+                    " (nobody to answer)");
+      return declined;
+    }
+    const Answer answer = handler(question);
+    return Offers(question.Choice, answer) ? answer : declined;
+  } catch (...) {
+    return declined;
   }
 }
 

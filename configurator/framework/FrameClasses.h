@@ -1,0 +1,13 @@
+#pragma once
+
+#include "configurator/framework/NodeClasses.h"
+
+// The framework's property page classes, as nodes name them.
+namespace pyratune {
+
+// The base of every page.
+inline constexpr TFrameClass kFrmDeviceCustom{"TFrmDeviceCustom", nullptr};
+// The list page of container nodes: their children with an information panel.
+inline constexpr TFrameClass kFrmDeviceDefault{"TFrmDeviceDefault", &kFrmDeviceCustom};
+
+}  // namespace pyratune

@@ -1,0 +1,14 @@
+// The configurator's tests run on a QApplication of the offscreen platform (unless the
+// environment names another), so that real widgets work without a display and no window waits
+// for a click.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
