@@ -6,8 +6,8 @@
 namespace pyratune {
 
 // The base of every page.
-inline constexpr TFrameClass kFrmDeviceCustom{"TFrmDeviceCustom", nullptr};
+inline constexpr PageClass kFrmDeviceCustom{"TFrmDeviceCustom", nullptr};
 // The list page of container nodes: their children with an information panel.
-inline constexpr TFrameClass kFrmDeviceDefault{"TFrmDeviceDefault", &kFrmDeviceCustom};
+inline constexpr PageClass kFrmDeviceDefault{"TFrmDeviceDefault", &kFrmDeviceCustom};
 
 }  // namespace pyratune

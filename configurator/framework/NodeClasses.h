@@ -16,13 +16,13 @@ class TDrvNodeData;
 // A property page class as a node names it (its FrameClass). The model only names it: the window
 // creates pages of it, reuses an open page when the next node names the same class, and asks
 // whether a page is of the list page class or derives from it.
-struct TFrameClass {
+struct PageClass {
   std::string_view Name;
-  const TFrameClass* Base = nullptr;
+  const PageClass* Base = nullptr;
 
   // This class or one it derives from is `other`.
-  bool InheritsFrom(const TFrameClass& other) const {
-    for (const TFrameClass* at = this; at; at = at->Base) {
+  bool InheritsFrom(const PageClass& other) const {
+    for (const PageClass* at = this; at; at = at->Base) {
       if (at == &other)
         return true;
     }
@@ -32,14 +32,14 @@ struct TFrameClass {
 
 // The class of the items of a list (ItemClass): creates a device node of that class. A
 // non-negative address is stored before the creation runs; -1 leaves the address to the creation.
-struct TDeviceNodeClass {
+struct DeviceNodeFactory {
   std::string_view Name;
   TDeviceNodeData* (*CreateAddressed)(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent,
                                       bool isNew, LONG address);
 };
 
 // The class of the driver nodes of a drivers list (DriverNodeClass).
-struct TDrvNodeClass {
+struct DriverNodeFactory {
   std::string_view Name;
   TDrvNodeData* (*Create)(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew);
 };

@@ -13,15 +13,15 @@
 #include "common/log/LogFile.h"
 #include "common/notice/Notice.h"
 #include "configurator/framework/AddressRange.h"
-#include "configurator/framework/TControllerWindow.h"
+#include "configurator/framework/ControllerWindow.h"
+#include "configurator/framework/MenuItemAction.h"
+#include "configurator/framework/NodePage.h"
+#include "configurator/framework/NodeTreeItem.h"
 #include "configurator/framework/TDeviceNodeData.h"
 #include "configurator/framework/TDrvNodeData.h"
 #include "configurator/framework/TDrvsNodeData.h"
 #include "configurator/framework/TListNodeData.h"
-#include "configurator/framework/TMenuItem.h"
-#include "configurator/framework/TNodePage.h"
-#include "configurator/framework/TTreeNode.h"
-#include "configurator/framework/TTreeUpdate.h"
+#include "configurator/framework/TreeUpdateBracket.h"
 
 namespace pyratune {
 
@@ -80,9 +80,9 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-TMenuItem* MenuItemBoundTo(QMenu& menu, const QAction& action) {
+MenuItemAction* MenuItemBoundTo(QMenu& menu, const QAction& action) {
   for (QAction* entry : menu.actions()) {
-    auto* item = qobject_cast<TMenuItem*>(entry);
+    auto* item = qobject_cast<MenuItemAction*>(entry);
     if (item && item->Action() == &action)
       return item;
   }
@@ -91,7 +91,7 @@ TMenuItem* MenuItemBoundTo(QMenu& menu, const QAction& action) {
 
 }  // namespace
 
-TCustomDeviceNode::TCustomDeviceNode(TControllerWindow& window) : window_(window) {
+TCustomDeviceNode::TCustomDeviceNode(ControllerWindow& window) : window_(window) {
   // While tbAdd is a drop-down button it has no action of its own: its click opens pmAdd.
   QToolButton& addButton = window_.AddButton();
   addButtonClicks_ = QObject::connect(&addButton, &QToolButton::clicked, &addButton, [this] {
@@ -104,7 +104,7 @@ TCustomDeviceNode::~TCustomDeviceNode() {
   QObject::disconnect(addButtonClicks_);
 }
 
-TTreeNode* TCustomDeviceNode::AddRootNode(TTreeNode* parent, TCustomNodeData* node) {
+NodeTreeItem* TCustomDeviceNode::AddRootNode(NodeTreeItem* parent, TCustomNodeData* node) {
   return AddNode(parent, node);
 }
 
@@ -119,7 +119,7 @@ void TCustomDeviceNode::BuildTree() {
   if (!root)
     return;
   for (TCustomNodeData* driver : root->Children()) {
-    TTreeNode* node = AddRootNode(nullptr, driver);
+    NodeTreeItem* node = AddRootNode(nullptr, driver);
     if (++addCounter_ == kDriversPerEventLoopRun) {
       QCoreApplication::processEvents();
       addCounter_ = 0;
@@ -157,7 +157,7 @@ void TCustomDeviceNode::SaveAll() {
   }
 }
 
-void TCustomDeviceNode::DrawMultiNode(const TTreeNode& node, QStyleOptionViewItem& option) {
+void TCustomDeviceNode::DrawMultiNode(const NodeTreeItem& node, QStyleOptionViewItem& option) {
   if (node.text(0).isEmpty())
     return;
   if (option.state & QStyle::State_MouseOver)
@@ -188,7 +188,7 @@ bool TCustomDeviceNode::FillAddMenu(QAction& item, TCustomNodeData& node) {
   if (!item.menu())
     return offered;
   for (QAction* entry : item.menu()->actions()) {
-    auto* subItem = qobject_cast<TMenuItem*>(entry);
+    auto* subItem = qobject_cast<MenuItemAction*>(entry);
     QAction* action = subItem ? subItem->Action() : nullptr;
     if (!action) {
       entry->setEnabled(false);
@@ -212,7 +212,7 @@ bool TCustomDeviceNode::FillAddMenu(QAction& item, TCustomNodeData& node) {
     subItem->setVisible(true);
     offered = true;
     if (name.contains(kAddAction)) {
-      auto* copy = new TMenuItem(*action, &addMenu);
+      auto* copy = new MenuItemAction(*action, &addMenu);
       copy->setText(subItem->text());
       copy->SetImageIndex(subItem->ImageIndex());
       addMenu.addAction(copy);
@@ -225,7 +225,7 @@ std::unique_ptr<TListNodes> TCustomDeviceNode::GetCurrentListNodes() {
   auto nodes = std::make_unique<TListNodes>();
   try {
     if (current_ && current_->GetFrame()) {
-      auto* selected = static_cast<TTreeNode*>(window_.TreeView().currentItem());
+      auto* selected = static_cast<NodeTreeItem*>(window_.TreeView().currentItem());
       const auto listSelection = current_->GetFrame()->FocusedListSelection();
       if (listSelection) {
         for (const TCustomNodeData* item : *listSelection) {
@@ -248,7 +248,7 @@ std::unique_ptr<TListNodes> TCustomDeviceNode::GetCurrentListNodes() {
 void TCustomDeviceNode::CloseFrame() {
   if (!current_ || !current_->GetFrame())
     return;
-  TNodePage* page = current_->GetFrame();
+  NodePage* page = current_->GetFrame();
   EndMultiEdit(page->Multi());
   delete page;
   current_->SetFrame(nullptr);
@@ -264,7 +264,7 @@ void TCustomDeviceNode::DeleteNodes(std::unique_ptr<TListNodes> nodes) {
     return;
   QString question;
   if (nodes->Count() == 1) {
-    TTreeNode* node = nodes->Item(0);
+    NodeTreeItem* node = nodes->Item(0);
     if (node->childCount() > 0 && IsListLevel(node->Level())) {
       question = Tr("Удалить всё содержимое [%1]?").arg(node->text(0));
       // The list node stays; its contents go.
@@ -288,9 +288,9 @@ void TCustomDeviceNode::DoDeleteNodes(TListNodes& nodes) {
   std::unordered_set<const QTreeWidgetItem*> listed;
   for (std::size_t index = 0; index < nodes.Count(); ++index)
     listed.insert(nodes.Item(index));
-  std::vector<TTreeNode*> topmost;
+  std::vector<NodeTreeItem*> topmost;
   for (std::size_t index = 0; index < nodes.Count(); ++index) {
-    TTreeNode* node = nodes.Item(index);
+    NodeTreeItem* node = nodes.Item(index);
     bool belowListed = false;
     for (const QTreeWidgetItem* above = node->parent(); above && !belowListed;
          above = above->parent())
@@ -300,8 +300,8 @@ void TCustomDeviceNode::DoDeleteNodes(TListNodes& nodes) {
   }
   std::exception_ptr failure;
   try {
-    const TTreeUpdate update(window_.TreeView());
-    for (TTreeNode* node : topmost)
+    const TreeUpdateBracket update(window_.TreeView());
+    for (NodeTreeItem* node : topmost)
       window_.DeleteNode(*node);
   } catch (...) {
     failure = std::current_exception();
@@ -313,11 +313,11 @@ void TCustomDeviceNode::DoDeleteNodes(TListNodes& nodes) {
     std::rethrow_exception(failure);
 }
 
-TTreeNode* TCustomDeviceNode::AddNode(TTreeNode* parent, TCustomNodeData* node) {
+NodeTreeItem* TCustomDeviceNode::AddNode(NodeTreeItem* parent, TCustomNodeData* node) {
   if (!node)
     return nullptr;
   // The subtree is built before it joins the view, so that the view takes it in at once.
-  auto* treeNode = new TTreeNode(*node);
+  auto* treeNode = new NodeTreeItem(*node);
   node->SetTreeNode(treeNode);
   for (TCustomNodeData* child : node->Children())
     AddNode(treeNode, child);
@@ -335,13 +335,13 @@ QMenu& TCustomDeviceNode::UpdateActions(TCustomNodeData* node) {
                             &window_.LoadFromFileAction(), &window_.PropertiesAction()})
       action->setEnabled(false);
     for (QAction* action : {&window_.LoadFromFileAction(), &window_.PropertiesAction()}) {
-      if (TMenuItem* item = MenuItemBoundTo(drvsMenu, *action))
+      if (MenuItemAction* item = MenuItemBoundTo(drvsMenu, *action))
         item->setVisible(false);
     }
     return drvsMenu;
   }
   for (QAction* entry : drvsMenu.actions()) {
-    auto* item = qobject_cast<TMenuItem*>(entry);
+    auto* item = qobject_cast<MenuItemAction*>(entry);
     if (!item)
       continue;
     if (QAction* action = item->Action()) {
@@ -380,14 +380,14 @@ QMenu& TCustomDeviceNode::UpdateActions(TCustomNodeData* node) {
   return drvsMenu;
 }
 
-TTreeNode* TCustomDeviceNode::AddSeveral(TTreeNode& node, const TDeviceNodeClass* itemClass,
-                                         int count) {
+NodeTreeItem* TCustomDeviceNode::AddSeveral(NodeTreeItem& node, const DeviceNodeFactory* itemClass,
+                                            int count) {
   const EnableSaveOnExit enableSave(window_.SaveAction());
-  const TTreeUpdate update(window_.TreeView());
+  const TreeUpdateBracket update(window_.TreeView());
   TCustomNodeData& parent = *node.Data();
   if (!itemClass)
     itemClass = parent.ItemClass;
-  TTreeNode* last = nullptr;
+  NodeTreeItem* last = nullptr;
   if (!itemClass)
     return last;
   for (int made = 0; made < count; ++made) {
@@ -398,9 +398,9 @@ TTreeNode* TCustomDeviceNode::AddSeveral(TTreeNode& node, const TDeviceNodeClass
   return last;
 }
 
-TTreeNode* TCustomDeviceNode::AddTreeNode(TTreeNode* parent, const std::string& text,
-                                          TCustomNodeData& data) {
-  auto* node = new TTreeNode(data);
+NodeTreeItem* TCustomDeviceNode::AddTreeNode(NodeTreeItem* parent, const std::string& text,
+                                             TCustomNodeData& data) {
+  auto* node = new NodeTreeItem(data);
   node->SetText(text);
   if (parent)
     parent->addChild(node);
@@ -409,17 +409,18 @@ TTreeNode* TCustomDeviceNode::AddTreeNode(TTreeNode* parent, const std::string& 
   return node;
 }
 
-TTreeNode* TCustomDeviceNode::AddRange(TTreeNode& node, const TDeviceNodeClass* itemClass,
-                                       bool skipUsed, const std::optional<std::string>& rangeText) {
+NodeTreeItem* TCustomDeviceNode::AddRange(NodeTreeItem& node, const DeviceNodeFactory* itemClass,
+                                          bool skipUsed,
+                                          const std::optional<std::string>& rangeText) {
   const EnableSaveOnExit enableSave(window_.SaveAction());
-  const TTreeUpdate update(window_.TreeView());
+  const TreeUpdateBracket update(window_.TreeView());
   TCustomNodeData& parent = *node.Data();
   if (!itemClass)
     itemClass = parent.ItemClass;
   if (!itemClass)
     return nullptr;
   if (!rangeText) {
-    TTreeNode* created = CreateChild(parent, &node, *itemClass, -1, std::nullopt);
+    NodeTreeItem* created = CreateChild(parent, &node, *itemClass, -1, std::nullopt);
     window_.TreeView().setCurrentItem(created);
     created->setExpanded(true);
     return created;
@@ -428,7 +429,7 @@ TTreeNode* TCustomDeviceNode::AddRange(TTreeNode& node, const TDeviceNodeClass* 
   if (range.Last < range.First || range.First < parent.MinAddress ||
       range.Last > parent.GetMaxAddress())
     return nullptr;
-  TTreeNode* last = nullptr;
+  NodeTreeItem* last = nullptr;
   for (std::int64_t address = range.First; address <= range.Last; ++address) {
     if (skipUsed && parent.IsAddressUsed(static_cast<LONG>(address)))
       continue;
@@ -437,9 +438,9 @@ TTreeNode* TCustomDeviceNode::AddRange(TTreeNode& node, const TDeviceNodeClass* 
   return last;
 }
 
-TTreeNode* TCustomDeviceNode::CreateChild(TCustomNodeData& parent, TTreeNode* parentNode,
-                                          const TDeviceNodeClass& itemClass, LONG address,
-                                          const std::optional<std::string>& name) {
+NodeTreeItem* TCustomDeviceNode::CreateChild(TCustomNodeData& parent, NodeTreeItem* parentNode,
+                                             const DeviceNodeFactory& itemClass, LONG address,
+                                             const std::optional<std::string>& name) {
   TCustomNodeData* item = itemClass.CreateAddressed(nullptr, &parent, true, address);
   if (name)
     item->SetName(*name);
@@ -448,7 +449,7 @@ TTreeNode* TCustomDeviceNode::CreateChild(TCustomNodeData& parent, TTreeNode* pa
   return AddNode(parentNode, item);
 }
 
-void TCustomDeviceNode::DeleteSubtreeData(TTreeNode& node) {
+void TCustomDeviceNode::DeleteSubtreeData(NodeTreeItem& node) {
   for (int index = 0; index < node.childCount(); ++index)
     DeleteSubtreeData(*node.ChildNode(index));
   DeleteNodeData(node.Data());

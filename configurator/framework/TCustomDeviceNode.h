@@ -16,9 +16,9 @@ class QAction;
 
 namespace pyratune {
 
-class TControllerWindow;
+class ControllerWindow;
 class TCustomNodeData;
-class TTreeNode;
+class NodeTreeItem;
 
 // The tree-node controller: stands between the configuration window, its tree view and the node
 // model. It fills the tree, decides which actions the current node offers, builds the add menu,
@@ -31,13 +31,13 @@ class TTreeNode;
 // the window. UI thread only; it lives from the window's creation to its destruction.
 class TCustomDeviceNode {
  public:
-  explicit TCustomDeviceNode(TControllerWindow& window);
+  explicit TCustomDeviceNode(ControllerWindow& window);
   virtual ~TCustomDeviceNode();
   TCustomDeviceNode(const TCustomDeviceNode&) = delete;
   TCustomDeviceNode& operator=(const TCustomDeviceNode&) = delete;
 
   // AddNode with the same arguments.
-  virtual TTreeNode* AddRootNode(TTreeNode* parent, TCustomNodeData* node);
+  virtual NodeTreeItem* AddRootNode(NodeTreeItem* parent, TCustomNodeData* node);
   // A modal yes/no question owned by the window, caption "Подтверждение"; true for Yes.
   virtual bool Confirm(const std::string& text);
   // Adds every driver of the root at the top level, each expanded one level, letting the event
@@ -52,7 +52,7 @@ class TCustomDeviceNode {
   virtual void SaveAll();
   // The look of a node taking part in a multi-node edit: underlined while hot, black on silver.
   // Nothing for a node without text.
-  virtual void DrawMultiNode(const TTreeNode& node, QStyleOptionViewItem& option);
+  virtual void DrawMultiNode(const NodeTreeItem& node, QStyleOptionViewItem& option);
   // After a page has closed: when it edited several nodes, the window forgets them and the tree
   // is repainted.
   virtual void EndMultiEdit(bool multi);
@@ -75,29 +75,29 @@ class TCustomDeviceNode {
   virtual void DoDeleteNodes(TListNodes& nodes);
   // Puts `node` and its subtree into the tree view below `parent` (top level without one); the new
   // tree node, or null without a node.
-  virtual TTreeNode* AddNode(TTreeNode* parent, TCustomNodeData* node);
+  virtual NodeTreeItem* AddNode(NodeTreeItem* parent, TCustomNodeData* node);
   // Adapts the window's actions and menus to `node` (none: nothing offered); gives pmDrvs.
   virtual QMenu& UpdateActions(TCustomNodeData* node);
 
   // Adds up to `count` items at the lowest free addresses of `node`'s object, one after another;
   // the last new tree node. The item class defaults to the object's ItemClass.
-  TTreeNode* AddSeveral(TTreeNode& node, const TDeviceNodeClass* itemClass, int count);
+  NodeTreeItem* AddSeveral(NodeTreeItem& node, const DeviceNodeFactory* itemClass, int count);
   // A new child tree node with `text` showing `data` (top level without a parent).
-  TTreeNode* AddTreeNode(TTreeNode* parent, const std::string& text, TCustomNodeData& data);
+  NodeTreeItem* AddTreeNode(NodeTreeItem* parent, const std::string& text, TCustomNodeData& data);
   // Without range text: one item at the first free address, selected and expanded. With one
   // ("5", "3-7"): one item per address of the range, skipping used addresses when asked, when the
   // whole range lies within the object's address range. The last new tree node, or null.
-  TTreeNode* AddRange(TTreeNode& node, const TDeviceNodeClass* itemClass, bool skipUsed,
-                      const std::optional<std::string>& rangeText);
+  NodeTreeItem* AddRange(NodeTreeItem& node, const DeviceNodeFactory* itemClass, bool skipUsed,
+                         const std::optional<std::string>& rangeText);
   // One new item of `itemClass` below `parent` (at `address` when it is 0 or more, else at the
   // parent's free address), named `name` when given, and its tree node.
-  TTreeNode* CreateChild(TCustomNodeData& parent, TTreeNode* parentNode,
-                         const TDeviceNodeClass& itemClass, LONG address,
-                         const std::optional<std::string>& name);
+  NodeTreeItem* CreateChild(TCustomNodeData& parent, NodeTreeItem* parentNode,
+                            const DeviceNodeFactory& itemClass, LONG address,
+                            const std::optional<std::string>& name);
 
   // For the window's DeleteNode: deletes the host data of every node object of `node`'s subtree,
   // children before their parents.
-  void DeleteSubtreeData(TTreeNode& node);
+  void DeleteSubtreeData(NodeTreeItem& node);
 
   TCustomNodeData* Current() const { return current_; }
   // The window's tree-change processing sets it.
@@ -107,7 +107,7 @@ class TCustomDeviceNode {
   // Drivers added while filling since the event loop last ran.
   std::uint8_t addCounter_ = 0;
   TCustomNodeData* current_ = nullptr;
-  TControllerWindow& window_;
+  ControllerWindow& window_;
   QMetaObject::Connection addButtonClicks_;
 };
 

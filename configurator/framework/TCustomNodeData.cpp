@@ -10,7 +10,7 @@
 #include "common/host/HostNodes.h"
 #include "common/log/LogFile.h"
 #include "configurator/framework/NameTemplate.h"
-#include "configurator/framework/TTreeNode.h"
+#include "configurator/framework/NodeTreeItem.h"
 
 namespace pyratune {
 
@@ -135,7 +135,7 @@ TCustomNodeData* TCustomNodeData::FindByName(std::string_view name) const {
 void TCustomNodeData::AddToTree(TCustomNodeData* parent) {
   if (!parent || !parent->GetTreeNode())
     return;
-  auto* node = new TTreeNode(*this);
+  auto* node = new NodeTreeItem(*this);
   parent->GetTreeNode()->addChild(node);
   treeNode_ = node;
   if (QTreeWidget* view = node->treeWidget())

@@ -17,8 +17,8 @@ class QDialog;
 namespace pyratune {
 
 class TDrvNodeData;
-class TNodePage;
-class TTreeNode;
+class NodePage;
+class NodeTreeItem;
 
 // One node of the configurator's in-memory tree: mirrors one host node (or, for the root, the
 // driver nodes of one driver type), keeps what the user edits, and reads itself from the host and
@@ -101,10 +101,10 @@ class TCustomNodeData {
 
   // ---- Plain accessors ----
 
-  TTreeNode* GetTreeNode() const { return treeNode_; }
-  void SetTreeNode(TTreeNode* node) { treeNode_ = node; }
-  TNodePage* GetFrame() const { return frame_; }
-  void SetFrame(TNodePage* page) { frame_ = page; }
+  NodeTreeItem* GetTreeNode() const { return treeNode_; }
+  void SetTreeNode(NodeTreeItem* node) { treeNode_ = node; }
+  NodePage* GetFrame() const { return frame_; }
+  void SetFrame(NodePage* page) { frame_ = page; }
   bool IsModified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
   TCustomNodeData* Parent() const { return parent_; }
@@ -141,7 +141,7 @@ class TCustomNodeData {
   // Among its siblings; 0: a new device without an address yet.
   LONG Address = 0;
   // Every node names one; the window creates the page from it.
-  const TFrameClass* FrameClass = nullptr;
+  const PageClass* FrameClass = nullptr;
   // In the window's tree image list.
   LONG ImageIndex = 0;
   // The host node this object mirrors; may be absent.
@@ -155,7 +155,7 @@ class TCustomNodeData {
   // Component names of the window actions this node offers.
   std::vector<std::string> Actions;
   // A list node: the class of the items created in it.
-  const TDeviceNodeClass* ItemClass = nullptr;
+  const DeviceNodeFactory* ItemClass = nullptr;
   // A list node: when non-zero, only host children of this kind are loaded.
   LONG ItemKind = 0;
   std::string Description;
@@ -168,8 +168,8 @@ class TCustomNodeData {
   TCustomNodeData() = default;
 
  private:
-  TTreeNode* treeNode_ = nullptr;
-  TNodePage* frame_ = nullptr;
+  NodeTreeItem* treeNode_ = nullptr;
+  NodePage* frame_ = nullptr;
   bool modified_ = false;
   LONG maxAddress_ = 0;
   TCustomNodeData* parent_ = nullptr;

@@ -20,7 +20,7 @@ class TDrvsNodeData : public TListNodeData {
 
   // The host's number of the driver type whose driver nodes are listed.
   LONG DriverTypeNumber = 0;
-  const TDrvNodeClass* DriverNodeClass = nullptr;
+  const DriverNodeFactory* DriverNodeClass = nullptr;
 };
 
 }  // namespace pyratune

@@ -6,8 +6,8 @@
 namespace pyratune {
 
 // The driver's connection settings and the import.
-inline constexpr TFrameClass kFormRubezhDrvOp{"TFormRubezhDrvOp", &kFrmDeviceCustom};
+inline constexpr PageClass kFormRubezhDrvOp{"TFormRubezhDrvOp", &kFrmDeviceCustom};
 // A device, input, output or zone with its parameters and group members.
-inline constexpr TFrameClass kFormRubezhDevice{"TFormRubezhDevice", &kFrmDeviceCustom};
+inline constexpr PageClass kFormRubezhDevice{"TFormRubezhDevice", &kFrmDeviceCustom};
 
 }  // namespace pyratune

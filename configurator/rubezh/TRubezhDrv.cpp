@@ -23,7 +23,7 @@ constexpr LONG kDriverImage = 26;
 
 }  // namespace
 
-const TDrvNodeClass TRubezhDrv::Class{"TRubezhDrv", &CreateDriverNode<TRubezhDrv>};
+const DriverNodeFactory TRubezhDrv::Class{"TRubezhDrv", &CreateDriverNode<TRubezhDrv>};
 
 TRubezhDrv::TRubezhDrv() {
   NameTemplate = "Драйвер Рубеж";

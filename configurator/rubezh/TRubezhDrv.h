@@ -12,7 +12,7 @@ class TRubezhOptions;
 // when the driver has none yet. Saving it commits its host subtree in the background.
 class TRubezhDrv : public TDrvNodeData {
  public:
-  static const TDrvNodeClass Class;
+  static const DriverNodeFactory Class;
 
   TRubezhDrv();
   // Drops what the host holds of this driver's subtree that was never saved, then frees the zone

@@ -41,7 +41,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-const TDeviceNodeClass TRubezhItem::Class{"TRubezhItem", &CreateDeviceNode<TRubezhItem>};
+const DeviceNodeFactory TRubezhItem::Class{"TRubezhItem", &CreateDeviceNode<TRubezhItem>};
 
 TRubezhItem::TRubezhItem() : Params(std::make_shared<rubezh::TParamDocument>()) {}
 

@@ -15,7 +15,7 @@ namespace pyratune {
 // indicator zone entries (the host string "indicators", one entry per line).
 class TRubezhItem : public TDeviceNodeData {
  public:
-  static const TDeviceNodeClass Class;
+  static const DeviceNodeFactory Class;
 
   TRubezhItem();
 

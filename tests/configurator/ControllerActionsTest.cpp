@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "configurator/framework/TNodePage.h"
+#include "configurator/framework/NodePage.h"
 #include "tests/configurator/support/CaseName.h"
 #include "tests/configurator/support/ControllerFixture.h"
 
@@ -18,7 +18,7 @@ using testing_support::NodeEvents;
 using testing_support::TTestDevice;
 
 // A page that says what a list page or another page would say, and records its end.
-class TestPage : public TNodePage {
+class TestPage : public NodePage {
  public:
   TestPage(bool multi, std::optional<std::vector<TCustomNodeData*>> focusedSelection,
            bool* destroyed)
@@ -114,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControllerActionsTest, AnAddSubmenuTurnsTheAddButtonIntoADropDownOfItsAddCommands) {
   Open();
-  TMenuItem& submenu =
+  MenuItemAction& submenu =
       window_->AddSubmenu("Добавить...", {&window_->AddAction(), &window_->DeleteAction()});
-  auto* withoutAction = new TMenuItem("Пусто", submenu.menu());
+  auto* withoutAction = new MenuItemAction("Пусто", submenu.menu());
   submenu.menu()->addAction(withoutAction);
 
   Controller().UpdateActions(&List());
@@ -130,7 +130,7 @@ TEST_F(ControllerActionsTest, AnAddSubmenuTurnsTheAddButtonIntoADropDownOfItsAdd
   EXPECT_EQ(button.menu(), &window_->AddMenu());
   EXPECT_TRUE(button.isEnabled());
   ASSERT_EQ(window_->AddMenu().actions().size(), 1) << "only the add command is copied";
-  auto* copy = qobject_cast<TMenuItem*>(window_->AddMenu().actions()[0]);
+  auto* copy = qobject_cast<MenuItemAction*>(window_->AddMenu().actions()[0]);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Action(), &window_->AddAction());
   EXPECT_EQ(copy->text(), QStringLiteral("Добавить"));
@@ -141,7 +141,7 @@ TEST_F(ControllerActionsTest, AnAddSubmenuTurnsTheAddButtonIntoADropDownOfItsAdd
 
 TEST_F(ControllerActionsTest, WithoutOfferedAddCommandsTheAddButtonIsBoundToAdd) {
   Open();
-  TMenuItem& submenu = window_->AddSubmenu("Добавить...", {&window_->AddAction()});
+  MenuItemAction& submenu = window_->AddSubmenu("Добавить...", {&window_->AddAction()});
   Controller().UpdateActions(&List());  // first a drop-down
   List().SetMaxAddress(0);              // then nothing is left to add
 
@@ -165,7 +165,7 @@ TEST_F(ControllerActionsTest, WithoutOfferedAddCommandsTheAddButtonIsBoundToAdd)
 
 TEST_F(ControllerActionsTest, FillAddMenuHidesWhatTheNodeDoesNotOffer) {
   Open();
-  TMenuItem& submenu =
+  MenuItemAction& submenu =
       window_->AddSubmenu("Добавить...", {&window_->AddAction(), &window_->PropertiesAction()});
   List().Actions = {"actAdd"};
 
@@ -288,11 +288,11 @@ TEST_F(ControllerActionsTest, SavingGoesChildrenFirstAndOnlyToModifiedNodes) {
 // A driver whose save fails.
 class TUnsavableDriver : public testing_support::TTestDriver {
  public:
-  static const TDrvNodeClass Class;
+  static const DriverNodeFactory Class;
   void SaveData() override { throw std::runtime_error("cannot save"); }
 };
-const TDrvNodeClass TUnsavableDriver::Class{"TUnsavableDriver",
-                                            &CreateDriverNode<TUnsavableDriver>};
+const DriverNodeFactory TUnsavableDriver::Class{"TUnsavableDriver",
+                                                &CreateDriverNode<TUnsavableDriver>};
 
 TEST_F(ControllerActionsTest, AFailedSaveLeavesSaveEnabledAndReportsTheFailure) {
   root_ = testing_support::TTestRoot::New(TUnsavableDriver::Class);

@@ -176,7 +176,7 @@ TEST_F(ControllerAddTest, AddRangeWithoutTextAddsOneItemAtTheFirstFreeAddressAnd
   AddHostDevices({1, 2});
   Open();
 
-  TTreeNode* created = Controller().AddRange(ListNode(), nullptr, true, std::nullopt);
+  NodeTreeItem* created = Controller().AddRange(ListNode(), nullptr, true, std::nullopt);
 
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->Data()->Address, 3);
@@ -191,7 +191,7 @@ TEST_F(ControllerAddTest, AddSeveralTakesTheLowestFreeAddressesOneAfterAnother) 
   AddHostDevices({2});
   Open();
 
-  TTreeNode* last = Controller().AddSeveral(ListNode(), nullptr, 3);
+  NodeTreeItem* last = Controller().AddSeveral(ListNode(), nullptr, 3);
 
   EXPECT_EQ(ChildAddresses(List()), (std::vector<LONG>{2, 1, 3, 4}));
   ASSERT_NE(last, nullptr);
@@ -211,7 +211,7 @@ TEST_F(ControllerAddTest, AddSeveralStopsAddingWhenNoAddressIsLeft) {
 
 TEST_F(ControllerAddTest, CreateChildNamesTheItemAndPlacesItAtTheAddress) {
   Open();
-  TTreeNode* node =
+  NodeTreeItem* node =
       Controller().CreateChild(List(), &ListNode(), TTestDevice::Class, 0, std::string("Нулевой"));
   EXPECT_EQ(node->Data()->Address, 0) << "an explicit 0 is an address";
   EXPECT_EQ(node->Data()->Name, "Нулевой");
@@ -220,8 +220,8 @@ TEST_F(ControllerAddTest, CreateChildNamesTheItemAndPlacesItAtTheAddress) {
 
 TEST_F(ControllerAddTest, AddTreeNodeShowsItsOwnText) {
   Open();
-  TTreeNode* top = Controller().AddTreeNode(nullptr, "Сверху", List());
-  TTreeNode* child = Controller().AddTreeNode(top, "Снизу", List());
+  NodeTreeItem* top = Controller().AddTreeNode(nullptr, "Сверху", List());
+  NodeTreeItem* child = Controller().AddTreeNode(top, "Снизу", List());
   EXPECT_EQ(window_->TreeView().topLevelItem(1), top);
   EXPECT_EQ(child->ParentNode(), top);
   EXPECT_EQ(child->Text(), "Снизу");
@@ -232,7 +232,7 @@ TEST_F(ControllerAddTest, AddTreeNodeShowsItsOwnText) {
 TDeviceNodeData* CreateNoItem(com::ComPtr<IBSubDevice>, TCustomNodeData*, bool, LONG) {
   throw std::runtime_error("no item");
 }
-const TDeviceNodeClass kFailingItem{"TFailingItem", &CreateNoItem};
+const DeviceNodeFactory kFailingItem{"TFailingItem", &CreateNoItem};
 
 TEST_F(ControllerAddTest, AFailingAddStillClosesItsBracketAndEnablesSave) {
   Open();

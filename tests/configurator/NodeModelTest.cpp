@@ -16,7 +16,7 @@
 #include "common/host/NodeKinds.h"
 #include "configurator/framework/GroupNode.h"
 #include "configurator/framework/NameTemplate.h"
-#include "configurator/framework/TTreeNode.h"
+#include "configurator/framework/NodeTreeItem.h"
 #include "testing/Eventually.h"
 #include "tests/configurator/support/CaseName.h"
 #include "tests/configurator/support/ConfiguratorTest.h"
@@ -301,14 +301,14 @@ TEST_F(NodeModelTest, AListLoadsAllItsHostChildrenInAddressOrder) {
 // A device that cannot be read at host address 3.
 class TBrokenDevice : public TTestDevice {
  public:
-  static const TDeviceNodeClass Class;
+  static const DeviceNodeFactory Class;
   void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) override {
     if (subDevice && host::NodeAddress(*subDevice.Get()) == 3)
       throw std::runtime_error("unreadable");
     TTestDevice::Create(std::move(subDevice), parent, isNew);
   }
 };
-const TDeviceNodeClass TBrokenDevice::Class{"TBrokenDevice", &CreateDeviceNode<TBrokenDevice>};
+const DeviceNodeFactory TBrokenDevice::Class{"TBrokenDevice", &CreateDeviceNode<TBrokenDevice>};
 
 // A list whose items are TBrokenDevices.
 class TBrokenList : public TTestList {
@@ -351,7 +351,7 @@ TEST_F(NodeModelTest, AddToTreeMirrorsTheSubtreeBelowTheParentsTreeNode) {
   TCustomNodeData* device = TTestDevice::Class.CreateAddressed(nullptr, &list, true, 2);
   TTestDevice::Class.CreateAddressed(nullptr, device, true, 1);
   QTreeWidget view;
-  auto* listNode = new TTreeNode(list);
+  auto* listNode = new NodeTreeItem(list);
   list.SetTreeNode(listNode);
   view.addTopLevelItem(listNode);
 
@@ -402,7 +402,7 @@ TEST_F(NodeModelTest, WithoutTheConfiguratorsCoreTheRootHasNoDrivers) {
 TDrvNodeData* CreateNoDriver(com::ComPtr<IBSubDevice>, TCustomNodeData*, bool) {
   throw std::runtime_error("this driver cannot be read");
 }
-const TDrvNodeClass kUnreadableDriver{"TUnreadableDriver", &CreateNoDriver};
+const DriverNodeFactory kUnreadableDriver{"TUnreadableDriver", &CreateNoDriver};
 
 TEST_F(NodeModelTest, ARootThatCannotReadItsDriversTellsTheLogCollector) {
   // A short folder of its own: the collector's socket path must fit a socket address.

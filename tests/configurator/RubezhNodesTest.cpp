@@ -5,7 +5,7 @@
 #include "common/host/HostNodes.h"
 #include "common/host/NodeKinds.h"
 #include "configurator/framework/FrameClasses.h"
-#include "configurator/framework/TTreeNode.h"
+#include "configurator/framework/NodeTreeItem.h"
 #include "configurator/rubezh/RubezhDescriptions.h"
 #include "configurator/rubezh/RubezhFrameClasses.h"
 #include "configurator/rubezh/TRubezhDrv.h"
@@ -59,7 +59,7 @@ TEST_F(RubezhNodesTest, FirstOpeningCreatesTheSettingsTheDeviceListAndTheZoneLis
     LONG Kind;
     const char* Name;
     LONG Image;
-    const TFrameClass* Page;
+    const PageClass* Page;
   };
   const Expected expected[] = {{3, kind::kDriverSettings, "Настройки", 0, &kFormRubezhDrvOp},
                                {0, kind::kList, "Приборы", 5, &kFrmDeviceDefault},
@@ -306,7 +306,7 @@ TEST_F(RubezhNodesTest, AnItemAddedToAListGetsAHostNodeBelowTheListsNode) {
   testing_support::TestWindow window(root_.get());
   window.Controller().FillTree();
 
-  TTreeNode* created =
+  NodeTreeItem* created =
       window.Controller().AddRange(*Devices().GetTreeNode(), nullptr, false, std::string("5"));
 
   auto& item = *static_cast<TRubezhItem*>(created->Data());

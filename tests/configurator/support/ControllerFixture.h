@@ -6,7 +6,7 @@
 #include "common/host/HostNodes.h"
 #include "common/host/NodeKinds.h"
 #include "configurator/framework/GroupNode.h"
-#include "configurator/framework/TTreeNode.h"
+#include "configurator/framework/NodeTreeItem.h"
 #include "tests/configurator/support/ConfiguratorTest.h"
 #include "tests/configurator/support/TestNodes.h"
 #include "tests/configurator/support/TestWindow.h"
@@ -36,7 +36,7 @@ class ControllerFixture : public ConfiguratorTest {
   TCustomDeviceNode& Controller() { return window_->Controller(); }
   TTestDriver& Driver() { return *static_cast<TTestDriver*>(root_->GetChild(0)); }
   TTestList& List() { return *Driver().List; }
-  TTreeNode& ListNode() { return *List().GetTreeNode(); }
+  NodeTreeItem& ListNode() { return *List().GetTreeNode(); }
   void Select(TCustomNodeData& node) { window_->TreeView().setCurrentItem(node.GetTreeNode()); }
 
   std::unique_ptr<TTestRoot> root_;

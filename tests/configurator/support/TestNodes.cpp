@@ -5,8 +5,8 @@
 
 namespace pyratune::testing_support {
 
-const TDeviceNodeClass TTestDevice::Class{"TTestDevice", &CreateDeviceNode<TTestDevice>};
-const TDrvNodeClass TTestDriver::Class{"TTestDriver", &CreateDriverNode<TTestDriver>};
+const DeviceNodeFactory TTestDevice::Class{"TTestDevice", &CreateDeviceNode<TTestDevice>};
+const DriverNodeFactory TTestDriver::Class{"TTestDriver", &CreateDriverNode<TTestDriver>};
 
 TTestDevice::TTestDevice() {
   NameTemplate = "Устройство %A#2";
@@ -55,7 +55,7 @@ void TTestDriver::SaveData() {
   TDrvNodeData::SaveData();
 }
 
-std::unique_ptr<TTestRoot> TTestRoot::New(const TDrvNodeClass& driverClass) {
+std::unique_ptr<TTestRoot> TTestRoot::New(const DriverNodeFactory& driverClass) {
   std::unique_ptr<TTestRoot> root(new TTestRoot);
   root->DriverTypeNumber = 268;
   root->DriverNodeClass = &driverClass;

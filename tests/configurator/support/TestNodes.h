@@ -26,7 +26,7 @@ struct NodeEvents {
 // A device: "Устройство %A#2", addresses 1 to 10 for its children, offering add and delete.
 class TTestDevice : public TDeviceNodeData {
  public:
-  static const TDeviceNodeClass Class;
+  static const DeviceNodeFactory Class;
   TTestDevice();
   ~TTestDevice() override { ++NodeEvents::Destroyed; }
   void SaveData() override;
@@ -43,7 +43,7 @@ class TTestList : public TListNodeData {
 // A driver holding one TTestList.
 class TTestDriver : public TDrvNodeData {
  public:
-  static const TDrvNodeClass Class;
+  static const DriverNodeFactory Class;
   TTestDriver();
   ~TTestDriver() override { ++NodeEvents::Destroyed; }
   void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) override;
@@ -55,7 +55,7 @@ class TTestDriver : public TDrvNodeData {
 // The root: the drivers of type 268, read through the configurator's core.
 class TTestRoot : public TDrvsNodeData {
  public:
-  static std::unique_ptr<TTestRoot> New(const TDrvNodeClass& driverClass = TTestDriver::Class);
+  static std::unique_ptr<TTestRoot> New(const DriverNodeFactory& driverClass = TTestDriver::Class);
 
  private:
   TTestRoot() = default;

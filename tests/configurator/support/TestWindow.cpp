@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-#include "configurator/framework/TTreeNode.h"
+#include "configurator/framework/NodeTreeItem.h"
 
 namespace pyratune::testing_support {
 
@@ -16,7 +16,7 @@ TestWindow::TestWindow(TDrvsNodeData* root)
       actLoadFromFile_(MakeAction("actLoadFromFile", "Из файла...")),
       actSave_(MakeAction("actSave", "С&охранить")) {
   for (QAction* action : {actAdd_, actDelete_, actProperties_, actLoadFromFile_})
-    drvsMenu_.addAction(new TMenuItem(*action, &drvsMenu_));
+    drvsMenu_.addAction(new MenuItemAction(*action, &drvsMenu_));
   actSave_->setEnabled(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(&addButton_);
@@ -25,7 +25,7 @@ TestWindow::TestWindow(TDrvsNodeData* root)
   controller_ = std::make_unique<TCustomDeviceNode>(*this);
   QObject::connect(
       &tree_, &QTreeWidget::currentItemChanged, this,
-      [this](QTreeWidgetItem* current) { TreeViewChange(static_cast<TTreeNode*>(current)); });
+      [this](QTreeWidgetItem* current) { TreeViewChange(static_cast<NodeTreeItem*>(current)); });
 }
 
 TestWindow::~TestWindow() {
@@ -42,34 +42,35 @@ QAction* TestWindow::MakeAction(const char* name, const QString& caption) {
   return action;
 }
 
-TMenuItem& TestWindow::AddSubmenu(const QString& caption, const std::vector<QAction*>& actions) {
-  auto* item = new TMenuItem(caption, &drvsMenu_);
+MenuItemAction& TestWindow::AddSubmenu(const QString& caption,
+                                       const std::vector<QAction*>& actions) {
+  auto* item = new MenuItemAction(caption, &drvsMenu_);
   auto submenu = std::make_unique<QMenu>();
   for (QAction* action : actions)
-    submenu->addAction(new TMenuItem(*action, submenu.get()));
+    submenu->addAction(new MenuItemAction(*action, submenu.get()));
   item->setMenu(submenu.get());
   submenus_.push_back(std::move(submenu));
   drvsMenu_.addAction(item);
   return *item;
 }
 
-TMenuItem& TestWindow::ItemOf(const QAction& action) {
+MenuItemAction& TestWindow::ItemOf(const QAction& action) {
   for (QAction* entry : drvsMenu_.actions()) {
-    auto* item = qobject_cast<TMenuItem*>(entry);
+    auto* item = qobject_cast<MenuItemAction*>(entry);
     if (item && item->Action() == &action)
       return *item;
   }
   throw std::logic_error("no item bound to " + action.objectName().toStdString());
 }
 
-void TestWindow::TreeViewChange(TTreeNode* node) {
+void TestWindow::TreeViewChange(NodeTreeItem* node) {
   ++TreeViewChanges;
   TCustomNodeData* object = node ? node->Data() : nullptr;
   controller_->SetCurrent(object);
   controller_->UpdateActions(object);
 }
 
-void TestWindow::DeleteNode(TTreeNode& node) {
+void TestWindow::DeleteNode(NodeTreeItem& node) {
   controller_->DeleteSubtreeData(node);
   FreeTreeNode(&node);
 }

@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "configurator/framework/TControllerWindow.h"
+#include "configurator/framework/ControllerWindow.h"
+#include "configurator/framework/MenuItemAction.h"
 #include "configurator/framework/TCustomDeviceNode.h"
-#include "configurator/framework/TMenuItem.h"
 
 namespace pyratune::testing_support {
 
@@ -21,7 +21,7 @@ namespace pyratune::testing_support {
 // tree node makes its object the controller's current node and adapts the actions, as the
 // configuration window does; deleting a node deletes its host data, its tree nodes and its
 // objects. Records what the controller asks of it.
-class TestWindow : public QWidget, public TControllerWindow {
+class TestWindow : public QWidget, public ControllerWindow {
  public:
   explicit TestWindow(TDrvsNodeData* root);
   ~TestWindow() override;
@@ -30,9 +30,9 @@ class TestWindow : public QWidget, public TControllerWindow {
   void SetRoot(TDrvsNodeData* root) { root_ = root; }
 
   // A menu item without action in pmDrvs whose sub-items are bound to `actions`.
-  TMenuItem& AddSubmenu(const QString& caption, const std::vector<QAction*>& actions);
+  MenuItemAction& AddSubmenu(const QString& caption, const std::vector<QAction*>& actions);
   // The pmDrvs item bound to `action`.
-  TMenuItem& ItemOf(const QAction& action);
+  MenuItemAction& ItemOf(const QAction& action);
 
   QWidget& Form() override { return *this; }
   QTreeWidget& TreeView() override { return tree_; }
@@ -45,8 +45,8 @@ class TestWindow : public QWidget, public TControllerWindow {
   QAction& LoadFromFileAction() override { return *actLoadFromFile_; }
   QAction& SaveAction() override { return *actSave_; }
   TDrvsNodeData* Root() override { return root_; }
-  void TreeViewChange(TTreeNode* node) override;
-  void DeleteNode(TTreeNode& node) override;
+  void TreeViewChange(NodeTreeItem* node) override;
+  void DeleteNode(NodeTreeItem& node) override;
   void ShowAddMenu() override { ++ShowAddMenuCalls; }
   void ForgetMultiNodes() override { ++ForgetMultiNodesCalls; }
 

@@ -4,8 +4,8 @@
 
 #include <QTreeWidget>
 
+#include "configurator/framework/NodeTreeItem.h"
 #include "configurator/framework/TCustomNodeData.h"
-#include "configurator/framework/TTreeNode.h"
 #include "configurator/rubezh/TRubezhItem.h"
 #include "configurator/rubezh/TRubezhOptions.h"
 
@@ -33,7 +33,7 @@ void Describe(const TCustomNodeData& node, int depth, std::ostringstream& out) {
 }
 
 void DescribeItem(const QTreeWidgetItem& item, int depth, std::ostringstream& out) {
-  const auto& node = static_cast<const TTreeNode&>(item);
+  const auto& node = static_cast<const NodeTreeItem&>(item);
   out << std::string(2 * depth, ' ') << node.Text() << " (" << node.ImageIndex() << ")";
   if (!node.Data() || node.Data()->GetTreeNode() != &node)
     out << " !";

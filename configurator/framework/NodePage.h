@@ -10,9 +10,9 @@ class TCustomNodeData;
 // What the node model and the tree controller know of a property page: the window creates pages
 // for the selected nodes and the controller closes them. Deleting a page through this interface
 // destroys it. UI thread only.
-class TNodePage {
+class NodePage {
  public:
-  virtual ~TNodePage() = default;
+  virtual ~NodePage() = default;
 
   // The page edits more than one node at once.
   virtual bool Multi() const = 0;

@@ -9,12 +9,12 @@ namespace pyratune {
 // icon and enabled state and triggers it when chosen, while being shown or hidden on its own (a
 // hidden menu item leaves the action's tool button in place). An item without an action carries a
 // sub-menu of add commands. ImageIndex is in the menu's image list. Owned by its menu.
-class TMenuItem : public QAction {
+class MenuItemAction : public QAction {
   Q_OBJECT
 
  public:
-  TMenuItem(QAction& action, QObject* owner);
-  TMenuItem(const QString& caption, QObject* owner);
+  MenuItemAction(QAction& action, QObject* owner);
+  MenuItemAction(const QString& caption, QObject* owner);
 
   // The bound action; null for an item without action (or once the action is gone).
   QAction* Action() const { return action_; }

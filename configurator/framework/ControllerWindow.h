@@ -9,11 +9,11 @@ class QWidget;
 namespace pyratune {
 
 class TDrvsNodeData;
-class TTreeNode;
+class NodeTreeItem;
 
 // What the tree controller needs of its configuration window. The window owns every part it hands
 // out; the controller only adapts them. UI thread only.
-class TControllerWindow {
+class ControllerWindow {
  public:
   // The top-level window: owner of the controller's questions, brought to the front after a save.
   virtual QWidget& Form() = 0;
@@ -35,19 +35,19 @@ class TControllerWindow {
 
   // Processes the selection of a tree node again (null: no node), so that the page shows the
   // node's current state.
-  virtual void TreeViewChange(TTreeNode* node) = 0;
+  virtual void TreeViewChange(NodeTreeItem* node) = 0;
   // Removes one tree node with its subtree: their history entries, their host data
   // (TCustomDeviceNode::DeleteSubtreeData), the tree nodes and their node objects (FreeTreeNode).
   // When the controller's current node goes with them, the window makes the newly selected
   // node current, as for any change of the selection.
-  virtual void DeleteNode(TTreeNode& node) = 0;
+  virtual void DeleteNode(NodeTreeItem& node) = 0;
   // Pops up pmAdd below tbAdd (tbAdd's click while it is a drop-down button).
   virtual void ShowAddMenu() = 0;
   // Forgets the tree nodes of the multi-node edit that has just ended.
   virtual void ForgetMultiNodes() = 0;
 
  protected:
-  ~TControllerWindow() = default;
+  ~ControllerWindow() = default;
 };
 
 }  // namespace pyratune

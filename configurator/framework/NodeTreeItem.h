@@ -12,13 +12,13 @@ class TCustomNodeData;
 // object finds it through its TreeNode. The tree view owns its nodes; a node owns the nodes below
 // it. The image indexes are those of the window's tree image list; a view reads them through
 // kImageIndexRole. UI thread only.
-class TTreeNode : public QTreeWidgetItem {
+class NodeTreeItem : public QTreeWidgetItem {
  public:
   // The node's image index (an int), for item delegates.
   static constexpr int kImageIndexRole = Qt::UserRole + 1;
 
   // A node showing `data`: its Name as text, its ImageIndex as image and selected image.
-  explicit TTreeNode(TCustomNodeData& data);
+  explicit NodeTreeItem(TCustomNodeData& data);
 
   TCustomNodeData* Data() const { return data_; }
 
@@ -32,8 +32,8 @@ class TTreeNode : public QTreeWidgetItem {
 
   // 0 for a top-level node, 1 for its children, and so on.
   int Level() const;
-  TTreeNode* ParentNode() const { return static_cast<TTreeNode*>(parent()); }
-  TTreeNode* ChildNode(int index) const { return static_cast<TTreeNode*>(child(index)); }
+  NodeTreeItem* ParentNode() const { return static_cast<NodeTreeItem*>(parent()); }
+  NodeTreeItem* ChildNode(int index) const { return static_cast<NodeTreeItem*>(child(index)); }
 
   QVariant data(int column, int role) const override;
 
@@ -45,6 +45,6 @@ class TTreeNode : public QTreeWidgetItem {
 
 // Deletes `node` from its view with the nodes below it, then frees its node object with the
 // objects below it. Neither touches the host.
-void FreeTreeNode(TTreeNode* node);
+void FreeTreeNode(NodeTreeItem* node);
 
 }  // namespace pyratune
