@@ -88,7 +88,7 @@ struct HostedSite {
   // Heap kept by one instance from its creation to the end of its registration.
   long long InstanceBytes() {
     const long long before = HeapInUse();
-    const auto instance = com::MakeCom<TRubezhR3Int>(folder);
+    const auto instance = com::MakeCom<TRubezhR3Int>(nullptr, folder);
     host::CheckHost(instance->InitInstance(driverId, 0, deviceClass->Identity()), "InitInstance");
     host::CheckHost(instance->SetRegistryHandle(1), "SetRegistryHandle");
     const long long after = HeapInUse();

@@ -12,18 +12,20 @@
 #include "common/host/HostNodes.h"
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
-#include "driver/core/AutomationDate.h"
 #include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
 #include "driver/core/Decimal.h"
-#include "driver/core/DeviceRegistryReply.h"
-#include "driver/core/DriverErrors.h"
 #include "driver/core/HostEvents.h"
-#include "driver/core/HostStates.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
-#include "driver/core/StateSnapshots.h"
 #include "driver/framework/DriverIdentity.h"
+#include "driver/protocol/AutomationDate.h"
+#include "driver/protocol/DeviceRegistryReply.h"
+#include "driver/protocol/DriverErrors.h"
+#include "driver/protocol/EventList.h"
+#include "driver/protocol/HostStates.h"
+#include "driver/protocol/Notification.h"
+#include "driver/protocol/StateSnapshots.h"
 
 namespace pyravex {
 namespace {
@@ -32,6 +34,7 @@ namespace {
 namespace event {
 constexpr LONG kLinkUp = 1;
 constexpr LONG kLinkLost = 2;
+constexpr LONG kServerCannotListen = 3;
 constexpr LONG kNotGuardZone = 4;
 constexpr LONG kCommandRefused = 5;
 constexpr LONG kGuardCommandNotGuardZone = 7;
@@ -84,10 +87,12 @@ com::ComPtr<IBObjectRegistry> ObjectRegistryOf(IBCore& core) {
 
 }  // namespace
 
-TRubezhR3Int::TRubezhR3Int() : TRubezhR3Int(com::ThisModulePath().parent_path()) {}
+TRubezhR3Int::TRubezhR3Int(FireSecLink* link)
+    : TRubezhR3Int(link, com::ThisModulePath().parent_path()) {}
 
-TRubezhR3Int::TRubezhR3Int(std::filesystem::path moduleFolder)
-    : moduleFolder_(std::move(moduleFolder)),
+TRubezhR3Int::TRubezhR3Int(FireSecLink* link, std::filesystem::path moduleFolder)
+    : link_(link),
+      moduleFolder_(std::move(moduleFolder)),
       registry_(std::make_shared<const EquipmentRegistry>()),
       definitions_(std::make_shared<const StateDefinitionTable>()) {
   Name = kDriverDisplayName;
@@ -167,8 +172,8 @@ HRESULT TRubezhR3Int::Start() {
     // One worker per queue: a second one would take entries from under the first.
     if (commandWorker_)
       return;
-    if (FireSecLink* link = InstalledFireSecLink())
-      commandWorker_ = link->StartWorker(*this, BaseUrl(), commandQueue_);
+    if (link_)
+      commandWorker_ = link_->StartWorker(*this, BaseUrl(), commandQueue_);
   });
 }
 
@@ -310,8 +315,8 @@ void TRubezhR3Int::ReadConnectionSettings(IBSubDevice& driverNode) {
   const com::ComPtr<IBParams> settings = host::NodeParams(*settingsNode.Get());
   const std::string ip = host::ReadStringParam(*settings.Get(), "ip", kDefaultIp);
   const LONG portServer = host::ReadIntParam(*settings.Get(), "portserver", kDefaultPortServer);
-  if (FireSecLink* link = InstalledFireSecLink())
-    link->RestartServer(*this, portServer);
+  if (link_)
+    link_->RestartServer(*this, portServer);
   const LONG portClient = host::ReadIntParam(*settings.Get(), "portclient", kDefaultPortClient);
   std::lock_guard lock(tablesLock_);
   baseUrl_ = "http://" + ip + ":" + std::to_string(portClient);
@@ -529,8 +534,18 @@ void TRubezhR3Int::HandlePulledEvents(std::string_view reply) {
   LoadReplyDocument(document, reply);
   // Kept whatever "logging" says.
   SaveDocumentFile(document, LogsFolder() / "UnBufferize.xml");
-  if (FireSecLink* link = InstalledFireSecLink())
-    link->ParseEvents(*this, document, true);
+  ParseEvents(*this, document.document_element(), /*pulled=*/true);
+}
+
+// ---- Notifications ----------------------------------------------------------------------------
+
+std::optional<std::string> TRubezhR3Int::HandleNotification(
+    std::string_view body, const logging::LocalDateTime& received) {
+  return ProcessNotification(*this, body, LoggedCopy(NotificationDumpName(received)));
+}
+
+void TRubezhR3Int::OnServerCannotListen() {
+  PostEvent(0, event::kServerCannotListen, NowAsAutomationDate());
 }
 
 std::optional<std::filesystem::path> TRubezhR3Int::LoggedCopy(std::string_view fileName) const {

@@ -4,8 +4,7 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
-#include "driver/core/TCommandList.h"
-#include "driver/core/TRubezhR3Int.h"
+#include "driver/protocol/TCommandList.h"
 
 namespace pyravex {
 namespace {
@@ -18,7 +17,7 @@ constexpr std::chrono::milliseconds kStopPollInterval{20};
 
 }  // namespace
 
-TCommandThread::TCommandThread(TRubezhR3Int& owner, std::string url, TCommandList& queue,
+TCommandThread::TCommandThread(LinkOwner& owner, std::string url, TCommandList& queue,
                                FireSecClient& client, const LinkTiming& timing)
     : TCOMThread(/*createSuspended=*/false, /*multiThreaded=*/true),
       Owner(owner),

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "common/threads/COMThread.h"
-#include "driver/core/FireSecLink.h"
 #include "driver/link/ExchangeLog.h"
 #include "driver/link/FireSecClient.h"
 #include "driver/link/LinkTiming.h"
+#include "driver/protocol/FireSecLink.h"
+#include "driver/protocol/LinkOwner.h"
 
 namespace pyravex {
 
-class TRubezhR3Int;
 class TCommandList;
 
 // The command worker of one driver instance: sends the commands of the instance's queue to the
@@ -35,7 +35,7 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
 
   // Opens the exchange log when the owner's logging is on (a file error throws FileWriteError,
   // and no thread starts).
-  TCommandThread(TRubezhR3Int& owner, std::string url, TCommandList& queue, FireSecClient& client,
+  TCommandThread(LinkOwner& owner, std::string url, TCommandList& queue, FireSecClient& client,
                  const LinkTiming& timing);
   ~TCommandThread() override;
 
@@ -57,7 +57,7 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   void MarkEnded();
   bool WaitEnded(std::chrono::milliseconds timeout);
 
-  TRubezhR3Int& Owner;
+  LinkOwner& Owner;
   TCommandList& Queue;
   const std::string Url;
   FireSecClient& Client;

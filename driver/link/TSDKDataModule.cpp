@@ -4,16 +4,11 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
-#include "driver/core/AutomationDate.h"
-#include "driver/core/TRubezhR3Int.h"
-#include "driver/link/EventList.h"
-#include "driver/link/Notification.h"
 #include "driver/link/TCommandThread.h"
 
 namespace pyravex {
 namespace {
 
-constexpr LONG kServerCannotListenEvent = 3;
 constexpr int kStatusRefused = 500;
 constexpr int kStatusTooLarge = 413;
 
@@ -59,31 +54,26 @@ TSDKDataModule::~TSDKDataModule() {
     std::lock_guard lock(restartLock_);
     IdHTTPServer.Stop();
   }
-  com::ComPtr<TRubezhR3Int> released;  // let go outside the lock: it may be the last reference
+  com::ComPtr<LinkOwner> released;  // let go outside the lock: it may be the last reference
   std::lock_guard lock(ownerLock_);
   std::swap(released, ServerOwner);
 }
 
-void TSDKDataModule::RestartServer(TRubezhR3Int& owner, LONG port) {
+void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
   std::lock_guard lock(restartLock_);
   IdHTTPServer.Stop();
-  com::ComPtr<TRubezhR3Int> previous(&owner);  // let go outside the lock below
+  com::ComPtr<LinkOwner> previous(&owner);  // let go outside the lock below
   {
     std::lock_guard ownerLock(ownerLock_);
     std::swap(previous, ServerOwner);
   }
   if (!IdHTTPServer.Listen(port)) {
     logging::LogText("TSDKDataModule.RestartServer: cannot listen on port " + std::to_string(port));
-    owner.PostEvent(0, kServerCannotListenEvent, NowAsAutomationDate());
+    owner.OnServerCannotListen();
   }
 }
 
-void TSDKDataModule::ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events,
-                                 bool pulled) {
-  pyravex::ParseEvents(owner, events.document_element(), pulled);
-}
-
-std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(TRubezhR3Int& owner, std::string url,
+std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std::string url,
                                                            TCommandList& queue) {
   return threads::TThread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
                                                   timing_);
@@ -95,12 +85,13 @@ void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Re
     const std::optional<std::string> body = ReadBody(content, response);
     if (!body)
       return;
-    const com::ComPtr<TRubezhR3Int> owner = CurrentOwner();
+    const com::ComPtr<LinkOwner> owner = CurrentOwner();
     if (!owner) {
       response.status = kStatusRefused;
       return;
     }
-    if (const std::optional<std::string> refused = ProcessNotification(*owner.Get(), *body)) {
+    if (const std::optional<std::string> refused =
+            owner->HandleNotification(*body, logging::LocalDateTime::Now())) {
       logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: " + *refused);
       response.status = kStatusRefused;
     }
@@ -116,7 +107,7 @@ bool TSDKDataModule::IsListening() const {
   return IdHTTPServer.IsListening();
 }
 
-com::ComPtr<TRubezhR3Int> TSDKDataModule::CurrentOwner() const {
+com::ComPtr<LinkOwner> TSDKDataModule::CurrentOwner() const {
   std::lock_guard lock(ownerLock_);
   return ServerOwner;
 }

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "common/com/ComPtr.h"
-#include "driver/core/FireSecLink.h"
 #include "driver/link/FireSecClient.h"
 #include "driver/link/LinkTiming.h"
 #include "driver/link/NotificationServer.h"
+#include "driver/protocol/FireSecLink.h"
+#include "driver/protocol/LinkOwner.h"
 
 namespace httplib {
 struct Request;
@@ -19,14 +20,14 @@ class ContentReader;
 namespace pyravex {
 
 // The module's side of the connection to the FireSec integration client: one object per loaded
-// driver module, installed as its FireSecLink. It holds the notification server, which serves the
-// instance that last restarted it (`ServerOwner`), and the one HTTP client through which every
-// command worker of the module posts.
+// driver module, owned by the module, which hands it to every instance as its FireSecLink. It
+// holds the notification server, which serves the instance that last restarted it
+// (`ServerOwner`), and the one HTTP client through which every command worker of the module posts.
 //
 // Threads: RestartServer and the destructor on host threads, serialised by `restartLock_`;
-// IdHTTPServerCommandGet on the server's connection threads; StartWorker on host threads;
-// ParseEvents on connection threads and workers. `ownerLock_` guards `ServerOwner`, held only to
-// copy or replace the reference, so that a notification keeps its owner alive while it runs.
+// IdHTTPServerCommandGet on the server's connection threads; StartWorker on host threads.
+// `ownerLock_` guards `ServerOwner`, held only to copy or replace the reference, so that a
+// notification keeps its owner alive while it runs.
 class TSDKDataModule final : public FireSecLink {
  public:
   explicit TSDKDataModule(LinkTiming timing = {});
@@ -37,13 +38,12 @@ class TSDKDataModule final : public FireSecLink {
   TSDKDataModule(const TSDKDataModule&) = delete;
   TSDKDataModule& operator=(const TSDKDataModule&) = delete;
 
-  void RestartServer(TRubezhR3Int& owner, LONG port) override;
-  void ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events, bool pulled) override;
-  std::unique_ptr<CommandWorker> StartWorker(TRubezhR3Int& owner, std::string url,
+  void RestartServer(LinkOwner& owner, LONG port) override;
+  std::unique_ptr<CommandWorker> StartWorker(LinkOwner& owner, std::string url,
                                              TCommandList& queue) override;
 
   // The server's request handler, for every request whatever its method and path: reads the body
-  // (at most NotificationServer::kMaxBodyBytes, else status 413) and processes it on the owner.
+  // (at most NotificationServer::kMaxBodyBytes, else status 413) and hands it to the owner.
   // Answers 200 with an empty body when the notification was taken, 500 when it had no body or
   // was not well-formed XML, or when anything else failed. Never throws.
   void IdHTTPServerCommandGet(const httplib::Request& request, httplib::Response& response,
@@ -52,13 +52,13 @@ class TSDKDataModule final : public FireSecLink {
   bool IsListening() const;
 
  private:
-  com::ComPtr<TRubezhR3Int> CurrentOwner() const;
+  com::ComPtr<LinkOwner> CurrentOwner() const;
 
   const LinkTiming timing_;
   FireSecClient IdhttpClient;
 
   mutable std::mutex ownerLock_;
-  com::ComPtr<TRubezhR3Int> ServerOwner;  // guarded by ownerLock_
+  com::ComPtr<LinkOwner> ServerOwner;  // guarded by ownerLock_
 
   mutable std::mutex restartLock_;
   NotificationServer IdHTTPServer;  // guarded by restartLock_

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "driver/core/AutomationDate.h"
 #include "driver/core/Decimal.h"
 #include "driver/core/GuidBraces.h"
+#include "driver/protocol/AutomationDate.h"
 
 namespace pyravex {
 namespace {

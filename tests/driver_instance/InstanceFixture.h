@@ -16,9 +16,10 @@
 #include "common/host/HostNodes.h"
 #include "common/host/NodeList.h"
 #include "common/log/HostExecutable.h"
-#include "driver/core/FireSecLink.h"
 #include "driver/core/TRubezhR3Int.h"
 #include "driver/framework/TPyravexClass.h"
+#include "driver/protocol/FireSecLink.h"
+#include "driver/protocol/LinkOwner.h"
 #include "host/core/HostCore.h"
 #include "host/storage/NewDatabase.h"
 #include "tests/driver_core/TempFolder.h"
@@ -32,30 +33,15 @@ namespace pyravex::testing_support {
 class RecordingLink : public FireSecLink {
  public:
   struct Restart {
-    TRubezhR3Int* Owner;
+    LinkOwner* Owner;
     LONG Port;
   };
-  struct EventList {
-    TRubezhR3Int* Owner;
-    std::string Root;
-    std::size_t Events;
-    bool Pulled;
-  };
 
-  void RestartServer(TRubezhR3Int& owner, LONG port) override {
+  void RestartServer(LinkOwner& owner, LONG port) override {
     std::lock_guard lock(mutex_);
     restarts_.push_back({&owner, port});
   }
-  void ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events, bool pulled) override {
-    const pugi::xml_node root = events.document_element();
-    const auto children = root.children("event");
-    std::lock_guard lock(mutex_);
-    eventLists_.push_back(
-        {&owner, root.name(),
-         static_cast<std::size_t>(std::distance(children.begin(), children.end())), pulled});
-  }
-  std::unique_ptr<CommandWorker> StartWorker(TRubezhR3Int&, std::string url,
-                                             TCommandList&) override {
+  std::unique_ptr<CommandWorker> StartWorker(LinkOwner&, std::string url, TCommandList&) override {
     std::lock_guard lock(mutex_);
     workerUrls_.push_back(url);
     return std::make_unique<Worker>(*this);
@@ -64,10 +50,6 @@ class RecordingLink : public FireSecLink {
   std::vector<Restart> Restarts() const {
     std::lock_guard lock(mutex_);
     return restarts_;
-  }
-  std::vector<EventList> EventLists() const {
-    std::lock_guard lock(mutex_);
-    return eventLists_;
   }
   std::vector<std::string> WorkerUrls() const {
     std::lock_guard lock(mutex_);
@@ -93,7 +75,6 @@ class RecordingLink : public FireSecLink {
 
   mutable std::mutex mutex_;
   std::vector<Restart> restarts_;
-  std::vector<EventList> eventLists_;
   std::vector<std::string> workerUrls_;
   int stoppedWorkers_ = 0;
 };
@@ -151,9 +132,8 @@ class InstanceTest : public testing::Test {
     BuildSite();
     host::CheckHost(tree_->StoreSubtree(driverNode_.Get()), "IBDeviceTree.StoreSubtree");
 
-    InstallFireSecLink(&link_);
     const auto factory = com::MakeCom<com::ClassFactory>([this]() -> IUnknown* {
-      auto* instance = new TRubezhR3Int(ModuleFolder());
+      auto* instance = new TRubezhR3Int(Link(), ModuleFolder());
       instance_ = instance;
       return instance->Identity();
     });
@@ -176,7 +156,6 @@ class InstanceTest : public testing::Test {
     core_->Shutdown();
     deviceClass_->Clear();
     CoRevokeClassObject(cookie_);
-    InstallFireSecLink(nullptr);
     ::unsetenv("VELANTIS_LOG_DIR");
   }
 
@@ -208,6 +187,9 @@ class InstanceTest : public testing::Test {
   }
 
   virtual bool Logging() { return true; }
+
+  // The module's link the instance is created on.
+  virtual FireSecLink* Link() { return &link_; }
 
   // ---- Building the site through the host's interfaces ----
 

@@ -233,9 +233,12 @@ TEST_F(Lifecycle, StartHandsTheWorkerTheUrlAndStopEndsIt) {
   EXPECT_EQ(Queue().size(), 2u) << "the queue stays for the next worker";
 }
 
-TEST_F(Lifecycle, WithoutALinkTheInstanceStillKeepsItsOwnState) {
+class WithoutLink : public InstanceTest {
+  FireSecLink* Link() override { return nullptr; }
+};
+
+TEST_F(WithoutLink, TheInstanceStillKeepsItsOwnState) {
   ASSERT_EQ(createResult_, S_OK);
-  InstallFireSecLink(nullptr);
   RefreshRegistry();
   EXPECT_EQ(instance_->Start(), S_OK);
   EXPECT_EQ(instance_->Stop(), S_OK);

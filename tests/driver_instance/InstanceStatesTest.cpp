@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "driver/core/AutomationDate.h"
+#include "driver/protocol/AutomationDate.h"
 #include "tests/driver_instance/InstanceFixture.h"
 
 namespace pyravex::testing_support {
@@ -225,23 +225,27 @@ TEST_F(States, InactiveInstanceAppliesNoSnapshot) {
   EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
 }
 
-TEST_F(States, PulledEventListsAreSavedAndHandedToTheEventParser) {
-  instance_->HandleReply(R"(<Events><event IDEvents="1401"/><event IDEvents="1402"/></Events>)",
+TEST_F(States, PulledEventListsAreSavedAndParsedWithoutTakingTheirNumbers) {
+  instance_->SetLastMesID(1400);
+  const std::string device1 = R"( DT="05.03.2024 17:08:09" EventRawData="38 00 00 00 00 04" )"
+                              R"(IDDevices="UID-1"/>)";
+  instance_->HandleReply(R"(<Events><event IDEvents="1401")" + device1 +
+                             R"(<event IDEvents="1402")" + device1 + "</Events>",
                          "Events:1400:0", false, 0);
-  ASSERT_EQ(link_.EventLists().size(), 1u);
-  EXPECT_EQ(link_.EventLists()[0].Owner, instance_.Get());
-  EXPECT_EQ(link_.EventLists()[0].Root, "Events");
-  EXPECT_EQ(link_.EventLists()[0].Events, 2u);
-  EXPECT_TRUE(link_.EventLists()[0].Pulled);
+  EXPECT_EQ(EventCodes(), (Codes{{Id(device1_), 0x3804000D}, {Id(device1_), 0x3804000D}}))
+      << "both events, with the detector's type code";
+  EXPECT_EQ(instance_->LastMesID(), 1400) << "a pulled list leaves the number alone";
   EXPECT_NE(ReadFileBytes(LogsFolder() / "UnBufferize.xml").find("IDEvents=\"1402\""),
             std::string::npos);
 
   // A reply that does not start with "<" is not an event list: no file, no parse.
   std::filesystem::remove(LogsFolder() / "UnBufferize.xml");
-  instance_->HandleReply(" <Events/>", "Events:1400:0", false, 0);
+  ClearEvents();
+  instance_->HandleReply(" <Events><event IDEvents=\"1403\"" + device1 + "</Events>",
+                         "Events:1400:0", false, 0);
   instance_->HandleReply("<Events", "Events:1400:0", false, 0);
   EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UnBufferize.xml"));
-  EXPECT_EQ(link_.EventLists().size(), 1u);
+  EXPECT_TRUE(Events().empty());
 }
 
 class StatesWithoutLogging : public States {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/core/DriverErrors.h"
+#include "driver/protocol/DriverErrors.h"
 #include "tests/driver_core/TempFolder.h"
 
 namespace pyravex {

@@ -208,11 +208,10 @@ HostedDriver::HostedDriver(const TestSite& site, std::filesystem::path moduleFol
     : core_(host::core::HostCore::Open(Options(site.Database))),
       recorder_(std::make_unique<HostRecorder>(*core_.Get())),
       link_(std::make_unique<TSDKDataModule>(timing)) {
-  InstallFireSecLink(link_.get());
   deviceClass_ = com::MakeCom<TPyravexClass>();
   host::CheckHost(deviceClass_->SetCore(core_->Identity()), "SetCore");
   core_->AttachDeviceClass(kDriverType, deviceClass_);
-  instance_ = com::MakeCom<TRubezhR3Int>(std::move(moduleFolder));
+  instance_ = com::MakeCom<TRubezhR3Int>(link_.get(), std::move(moduleFolder));
   host::CheckHost(instance_->InitInstance(site.DriverId, 0, deviceClass_->Identity()),
                   "InitInstance");
   core_->AttachInstance(site.DriverId, com::ComPtr<IBCustomDeviceInst>(instance_.Get()));
@@ -220,7 +219,6 @@ HostedDriver::HostedDriver(const TestSite& site, std::filesystem::path moduleFol
 
 HostedDriver::~HostedDriver() {
   instance_->Stop();
-  InstallFireSecLink(nullptr);
   // The link drops its reference to the instance with the server.
   link_.reset();
   instance_->DoneInstance();

@@ -102,8 +102,8 @@ class HostRecorder {
 // ---- The instance hosted by the real host core ----
 
 // Opens the host on the site's database, creates the driver's device class and one RubezhR3Int
-// instance for the driver node, installs a TSDKDataModule as the module's link, and tears all of
-// it down in the order a host would.
+// instance for the driver node on a TSDKDataModule of its own, and tears all of it down in the
+// order a host would.
 class HostedDriver {
  public:
   HostedDriver(const TestSite& site, std::filesystem::path moduleFolder,

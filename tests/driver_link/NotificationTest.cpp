@@ -10,8 +10,8 @@
 #include <cctype>
 
 #include "LinkTestSupport.h"
-#include "driver/core/AutomationDate.h"
 #include "driver/link/NotificationServer.h"
+#include "driver/protocol/AutomationDate.h"
 #include "tests/driver_core/TempFolder.h"
 
 namespace pyravex {

@@ -1,0 +1,136 @@
+#include "driver/protocol/StateSnapshots.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/core/Decimal.h"
+#include "driver/protocol/DriverErrors.h"
+#include "driver/protocol/HostStates.h"
+#include "driver/protocol/StateVocabulary.h"
+
+namespace pyravex {
+namespace {
+
+// Element and attribute names compared inline (up to the terminator): a snapshot of ten thousand
+// devices makes some fifty thousand such comparisons.
+template <std::size_t N>
+bool NameIs(const char* name, const char (&expected)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (name[i] != expected[i])
+      return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+pugi::xml_attribute FindAttribute(const pugi::xml_node& node, const char (&name)[N]) {
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    if (NameIs(attribute.name(), name))
+      return attribute;
+  }
+  return {};
+}
+
+// Calls `visit` for each child element of `node` named `name`, in order. Replies are parsed
+// without processing instructions, so the only named nodes below the root are elements.
+template <std::size_t N, class Visit>
+void ForEachChild(const pugi::xml_node& node, const char (&name)[N], Visit visit) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (NameIs(child.name(), name))
+      visit(child);
+  }
+}
+
+LONG SnapshotStateId(const pugi::xml_attribute& id) {
+  const std::optional<std::int32_t> stateId = ParseDecimal(id.value());
+  if (!stateId)
+    throw NumberFormatError("'" + std::string(id.value()) + "' is not a valid state id");
+  return *stateId;
+}
+
+}  // namespace
+
+void ApplyStatesSnapshot(std::string_view reply, const EquipmentRegistry& registry,
+                         const StateDefinitionTable& definitions, StateWriter& writer,
+                         const ReplyCopy& copy) {
+  if (definitions.IsEmpty())
+    return;
+  pugi::xml_document document;
+  LoadReplyDocument(document, reply);
+  SaveReplyCopy(document, copy);
+  const pugi::xml_node root = document.child("States");
+  if (!root)
+    return;
+
+  // Each device type is looked up once; devices then reach their definitions by position.
+  std::vector<const StateDefinitionTable::TypeDefinitions*> typeDefinitions;
+  typeDefinitions.reserve(registry.DeviceTypes().size());
+  for (const std::string& type : registry.DeviceTypes())
+    typeDefinitions.push_back(definitions.FindType(type));
+
+  for (std::size_t device = 0; device < registry.DeviceItems().size(); ++device) {
+    const auto* type = typeDefinitions[registry.DeviceTypeIndex(device)];
+    writer.SetObjectState(
+        registry.DeviceObjectId(device),
+        type && type->HasOnGuardState() ? host_state::kNotGuarded : host_state::kGuarded, false);
+  }
+
+  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
+    if (entry.type() != pugi::node_element)
+      continue;
+    const pugi::xml_attribute name = FindAttribute(entry, "name");
+    if (!name)
+      return;
+    const std::size_t device = registry.FindDeviceIndexByShortAddress(name.value());
+    if (device == EquipmentRegistry::npos)
+      continue;
+    const LONG objectId = registry.DeviceObjectId(device);
+    const auto* type = typeDefinitions[registry.DeviceTypeIndex(device)];
+    bool affectChildren = false;
+    ForEachChild(entry, "state", [&](const pugi::xml_node& state) {
+      const pugi::xml_attribute id = FindAttribute(state, "id");
+      if (!id)
+        return;
+      const LONG stateId = SnapshotStateId(id);
+      const LONG hostState =
+          type ? type->FindStateById(stateId, affectChildren) : host_state::kGuarded;
+      if (hostState >= 0)
+        writer.SetObjectState(objectId, hostState, affectChildren);
+    });
+  }
+}
+
+void ApplyZoneStatesSnapshot(std::string_view reply, const EquipmentRegistry& registry,
+                             const StateDefinitionTable& definitions, StateWriter& writer,
+                             const ReplyCopy& copy) {
+  if (definitions.IsEmpty())
+    return;
+  pugi::xml_document document;
+  LoadReplyDocument(document, reply);
+  SaveReplyCopy(document, copy);
+  const pugi::xml_node root = document.child("ZoneStates");
+  if (!root)
+    return;
+
+  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
+    if (entry.type() != pugi::node_element)
+      continue;
+    const pugi::xml_attribute id = FindAttribute(entry, "id");
+    if (!id)
+      return;
+    const TDevItem* zone = registry.FindZone(id.value());
+    if (!zone)
+      continue;
+    ForEachChild(entry, "stateClass", [&](const pugi::xml_node& stateClass) {
+      const pugi::xml_attribute code = FindAttribute(stateClass, "stateCode");
+      if (!code)
+        return;
+      const LONG hostState = StateClassToHostState(code.value());
+      if (hostState >= 0)
+        writer.SetObjectState(zone->ObjectId, hostState, false);
+    });
+  }
+}
+
+}  // namespace pyravex
