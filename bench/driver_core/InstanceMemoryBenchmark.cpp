@@ -14,7 +14,7 @@
 #include "common/host/HostNodes.h"
 #include "common/host/NodeList.h"
 #include "driver/core/TRubezhR3Int.h"
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
 #include "host/core/HostCore.h"
 #include "host/storage/NewDatabase.h"
 

@@ -6,7 +6,7 @@
 #include "common/host/HostCall.h"
 #include "common/host/PluginInterfaces.h"
 #include "common/notice/Notice.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
 
 namespace pyravex {
 namespace {

@@ -3,7 +3,7 @@
 #include "common/com/Bstr.h"
 #include "common/com/ComPtr.h"
 #include "common/host/HostCall.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
 
 namespace pyravex {
 

@@ -18,7 +18,7 @@
 #include "driver/core/HostEvents.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/DeviceRegistryReply.h"
 #include "driver/protocol/DriverErrors.h"

@@ -5,10 +5,10 @@
 #include "common/host/PluginInterfaces.h"
 #include "driver/core/TRubezhR3Int.h"
 #include "driver/core/TRubezhR3Net.h"
-#include "driver/framework/TPyravexClass.h"
-#include "driver/framework/TRubezhR3CatInfo.h"
 #include "driver/framework/TTypedComObjectFactoryCat.h"
 #include "driver/link/TSDKDataModule.h"
+#include "driver/product/TPyravexClass.h"
+#include "driver/product/TRubezhR3CatInfo.h"
 
 namespace pyravex {
 namespace {

@@ -11,7 +11,7 @@
 #include "driver/framework/TDriverInst.h"
 #include "driver/framework/TNetDriver.h"
 #include "driver/framework/TOPSDeviceClass.h"
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/TestDrivers.h"
 

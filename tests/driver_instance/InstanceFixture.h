@@ -17,7 +17,7 @@
 #include "common/host/NodeList.h"
 #include "common/log/HostExecutable.h"
 #include "driver/core/TRubezhR3Int.h"
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
 #include "driver/protocol/FireSecLink.h"
 #include "driver/protocol/LinkOwner.h"
 #include "host/core/HostCore.h"

@@ -12,7 +12,7 @@
 #include "common/host/HostCall.h"
 #include "common/host/HostNodes.h"
 #include "configurator/rubezh/reader/ParamDocument.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
 #include "host/storage/HostDatabase.h"
 #include "host/storage/NodeRepository.h"
 

@@ -12,9 +12,9 @@
 #include "common/com/ComPtr.h"
 #include "common/com/Types.h"
 #include "driver/core/TRubezhR3Int.h"
-#include "driver/framework/TPyravexClass.h"
 #include "driver/link/LinkTiming.h"
 #include "driver/link/TSDKDataModule.h"
+#include "driver/product/TPyravexClass.h"
 #include "host/core/HostCore.h"
 
 // The driver as a host runs it, for the link's tests, benchmarks and fuzz target: a host database

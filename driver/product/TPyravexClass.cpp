@@ -1,7 +1,7 @@
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
 
 #include "common/host/ComMethod.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
 
 namespace pyravex {
 

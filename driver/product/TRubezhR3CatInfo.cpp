@@ -1,6 +1,6 @@
-#include "driver/framework/TRubezhR3CatInfo.h"
+#include "driver/product/TRubezhR3CatInfo.h"
 
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
 
 namespace pyravex {
 
