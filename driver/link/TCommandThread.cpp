@@ -18,13 +18,14 @@ constexpr std::chrono::milliseconds kStopPollInterval{20};
 }  // namespace
 
 TCommandThread::TCommandThread(LinkOwner& owner, std::string url, TCommandList& queue,
-                               FireSecClient& client, const LinkTiming& timing)
+                               FireSecClient& client, const LinkTiming& timing, Clock& clock)
     : TCOMThread(/*createSuspended=*/false, /*multiThreaded=*/true),
       Owner(owner),
       Queue(queue),
       Url(std::move(url)),
       Client(client),
-      Timing(timing) {
+      Timing(timing),
+      Time(clock) {
   if (Owner.LoggingEnabled())
     Log.emplace(Owner.LogsFolder() / "Commands.xml");
 }
@@ -49,10 +50,10 @@ void TCommandThread::Stop() {
   if (!WaitEnded(Timing.WorkerStopWait)) {
     // Forced: the loop is held by an exchange. The abort is repeated because one that lands
     // while the exchange is still opening its connection finds nothing to shut down yet.
-    const auto deadline = std::chrono::steady_clock::now() + Timing.WorkerForcedWait;
+    const Clock::TimePoint deadline = Time.Now() + Timing.WorkerForcedWait;
     do {
       Client.Abort(Ticket);
-    } while (!WaitEnded(kStopPollInterval) && std::chrono::steady_clock::now() < deadline);
+    } while (!WaitEnded(kStopPollInterval) && Time.Now() < deadline);
   }
   // A thread cannot be killed; one that outlived both waits is still waited for here, since it
   // uses this object.
@@ -139,8 +140,7 @@ void TCommandThread::ReportAnswer(const std::string& current, const std::string&
 
 bool TCommandThread::Pause(std::chrono::milliseconds pause) {
   std::unique_lock lock(stateLock_);
-  stateChanged_.wait_for(lock, pause, [this] { return Terminated(); });
-  return !Terminated();
+  return !Time.WaitUntil(lock, stateChanged_, Time.Now() + pause, [this] { return Terminated(); });
 }
 
 void TCommandThread::MarkEnded() {
@@ -152,14 +152,16 @@ void TCommandThread::MarkEnded() {
 }
 
 bool TCommandThread::WaitEnded(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const Clock::TimePoint deadline = Time.Now() + timeout;
   std::unique_lock lock(stateLock_);
-  // Finished() covers a thread that ended before its loop started (COM would not initialise).
-  while (!ended_ && !Finished()) {
-    const auto now = std::chrono::steady_clock::now();
+  // Finished() covers a thread that ended before its loop started (COM would not initialise),
+  // which says so to nobody: it is looked at every poll interval.
+  const auto ended = [this] { return ended_ || Finished(); };
+  while (!ended()) {
+    const Clock::TimePoint now = Time.Now();
     if (now >= deadline)
       return false;
-    stateChanged_.wait_until(lock, std::min(deadline, now + kStopPollInterval));
+    Time.WaitUntil(lock, stateChanged_, std::min(deadline, now + kStopPollInterval), ended);
   }
   return true;
 }

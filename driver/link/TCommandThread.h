@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/threads/COMThread.h"
+#include "driver/link/Clock.h"
 #include "driver/link/ExchangeLog.h"
 #include "driver/link/FireSecClient.h"
 #include "driver/link/LinkTiming.h"
@@ -27,7 +28,8 @@ class TCommandList;
 // Threads: the loop runs on the worker's own thread and is the only reader and remover of the
 // queue's front; it takes the queue lock only inside the short TCommandList operations. Stop runs
 // on a host thread; `stateLock_` guards `ended_` and carries the wake-ups of pauses and of Stop.
-// The owner, the queue and the client are not owned and outlive the worker.
+// The owner, the queue, the client and the clock are not owned and outlive the worker. Every
+// pause and every wait of a stop runs on the clock.
 class TCommandThread final : public threads::TCOMThread, public CommandWorker {
  public:
   static constexpr int kIdleRoundsBeforePing = 5;
@@ -36,7 +38,7 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   // Opens the exchange log when the owner's logging is on (a file error throws FileWriteError,
   // and no thread starts).
   TCommandThread(LinkOwner& owner, std::string url, TCommandList& queue, FireSecClient& client,
-                 const LinkTiming& timing);
+                 const LinkTiming& timing, Clock& clock);
   ~TCommandThread() override;
 
   // Asks the loop to end and waits WorkerStopWait; then aborts the pending exchange and waits
@@ -62,6 +64,7 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   const std::string Url;
   FireSecClient& Client;
   const LinkTiming Timing;
+  Clock& Time;
   std::optional<ExchangeLog> Log;  // while the owner's logging is on; the worker's thread only
   FireSecClient::ExchangeTicket Ticket;
 

@@ -40,8 +40,9 @@ std::optional<std::string> ReadBody(const httplib::ContentReader& content,
 
 }  // namespace
 
-TSDKDataModule::TSDKDataModule(LinkTiming timing)
+TSDKDataModule::TSDKDataModule(LinkTiming timing, Clock& clock)
     : timing_(timing),
+      clock_(clock),
       IdHTTPServer(
           [this](const httplib::Request& request, httplib::Response& response,
                  const httplib::ContentReader& content) {
@@ -76,7 +77,7 @@ void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
 std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std::string url,
                                                            TCommandList& queue) {
   return threads::TThread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
-                                                  timing_);
+                                                  timing_, clock_);
 }
 
 void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Response& response,
@@ -91,7 +92,7 @@ void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Re
       return;
     }
     if (const std::optional<std::string> refused =
-            owner->HandleNotification(*body, logging::LocalDateTime::Now())) {
+            owner->HandleNotification(*body, clock_.LocalNow())) {
       logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: " + *refused);
       response.status = kStatusRefused;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/com/ComPtr.h"
+#include "driver/link/Clock.h"
 #include "driver/link/FireSecClient.h"
 #include "driver/link/LinkTiming.h"
 #include "driver/link/NotificationServer.h"
@@ -30,7 +31,8 @@ namespace pyravex {
 // notification keeps its owner alive while it runs.
 class TSDKDataModule final : public FireSecLink {
  public:
-  explicit TSDKDataModule(LinkTiming timing = {});
+  // The module's link runs on the defaults and the system's clock.
+  explicit TSDKDataModule(LinkTiming timing = {}, Clock& clock = SystemClock());
   // Stops the server, waiting for its connection threads, and drops the owner. The workers must
   // have been stopped before.
   ~TSDKDataModule();
@@ -55,6 +57,7 @@ class TSDKDataModule final : public FireSecLink {
   com::ComPtr<LinkOwner> CurrentOwner() const;
 
   const LinkTiming timing_;
+  Clock& clock_;
   FireSecClient IdhttpClient;
 
   mutable std::mutex ownerLock_;

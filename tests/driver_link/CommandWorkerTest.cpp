@@ -9,6 +9,8 @@
 #include <future>
 
 #include "LinkTestSupport.h"
+#include "driver/protocol/HostStates.h"
+#include "testing/ManualClock.h"
 #include "tests/driver_core/TempFolder.h"
 
 namespace pyravex {
@@ -17,6 +19,7 @@ namespace {
 using namespace link_testing;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
+using testkit::ManualClock;
 
 constexpr const char* kDeviceRegistry =
     R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
@@ -60,18 +63,22 @@ class StopsLinkAtEnd {
 };
 
 // The driver hosted with the standard site and active, its client port served by `peer_`; the
-// worker is not started and the queue is empty.
+// worker is not started and the queue is empty. The link runs on shortened waits in real time, or
+// with the module's own waits on `clock_`, which moves only when the test moves it.
 class CommandWorkerTest : public ::testing::Test {
  protected:
   void Host(bool logging = false, std::optional<LONG> lastMesId = std::nullopt,
-            LinkTiming timing = FastTiming()) {
+            LinkTiming timing = FastTiming(), Clock& clock = SystemClock()) {
     spec_ = StandardSite(FreeTcpPort(), peer_.Port());
     spec_.Logging = logging;
     spec_.LastMesID = lastMesId;
     site_ = CreateTestSite(folder_.Path() / "host.db", spec_);
-    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), timing);
+    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), timing, clock);
     driver_->RefreshRegistry();
     driver_->Instance().CommandQueue().Clear();
+  }
+  void HostOnManualClock(bool logging = false) {
+    Host(logging, std::nullopt, kModuleTiming, clock_);
   }
 
   std::size_t Events(LONG objectId, LONG code) const {
@@ -81,12 +88,16 @@ class CommandWorkerTest : public ::testing::Test {
     return Eventually([&] { return peer_.Commands().size() >= count; });
   }
   // Waits until the queue has been worked off.
+  bool QueueEmpty() const { return driver_->Instance().CommandQueue().Entries().empty(); }
   bool QueueDrained() {
-    return Eventually([&] { return driver_->Instance().CommandQueue().Entries().empty(); });
+    return Eventually([&] { return QueueEmpty(); });
   }
   std::vector<std::string> SendRefused(int refusals);
 
+  static inline const LinkTiming kModuleTiming{};
+
   TempFolder folder_;
+  ManualClock clock_;  // outlives the driver, whose worker waits on it
   ScriptedPeer peer_;
   SiteSpec spec_;
   TestSite site_;
@@ -118,31 +129,99 @@ TEST_F(CommandWorkerTest, TheFirstAnswerBringsTheLinkUpAndResynchronises) {
 }
 
 TEST_F(CommandWorkerTest, ThreeFailuresReportTheLossOnceAndTheReturnResynchronises) {
-  Host();  // the peer is not listening
+  HostOnManualClock();  // the peer is not listening
   driver_->Start();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 1; }));
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 2) == 1; }));
   for (LONG id : site_.DeviceIds)
-    EXPECT_EQ(driver_->State(id), 2) << "device " << id;
+    EXPECT_EQ(driver_->State(id), host_state::kNoLink) << "device " << id;
   for (LONG id : site_.ZoneIds)
-    EXPECT_EQ(driver_->State(id), 2) << "zone " << id;
-  // Many more failed attempts (the retry pause is 20 ms here) report nothing more.
-  std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(driver_->State(id), host_state::kNoLink) << "zone " << id;
+  // Many more failed attempts report nothing more.
+  const std::size_t waits = clock_.WaitsBegun();
+  ASSERT_TRUE(clock_.RunUntil([&] { return clock_.WaitsBegun() >= waits + 10; }));
   EXPECT_EQ(Events(site_.DriverId, 2), 1u);
   EXPECT_EQ(Events(site_.DriverId, 1), 0u);
 
   peer_.SetResponder(SiteReply);
   peer_.Up();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
-  ASSERT_TRUE(CommandsReach(3));
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(clock_.RunUntil([&] { return peer_.Commands().size() >= 3; }));
   EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"DeviceRegistry", "States", "ZoneStates"}))
       << "no stored event number: no LastEventID";
-  ASSERT_TRUE(Eventually([&] { return driver_->State(site_.DeviceIds[0]) == 4; }));
+  ASSERT_TRUE(
+      clock_.RunUntil([&] { return driver_->State(site_.DeviceIds[0]) == host_state::kAlarm; }));
 
   // A second loss is reported again, once.
   peer_.Down();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 2; }));
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 2) == 2; }));
+  const std::size_t afterSecondLoss = clock_.WaitsBegun();
+  ASSERT_TRUE(clock_.RunUntil([&] { return clock_.WaitsBegun() >= afterSecondLoss + 10; }));
   EXPECT_EQ(Events(site_.DriverId, 2), 2u);
+}
+
+TEST_F(CommandWorkerTest, AnIdleWorkerSendsTheKeepAliveInItsFifthRound) {
+  peer_.Up();
+  HostOnManualClock();
+  driver_->Start();
+  for (std::size_t round = 1; round <= 4; ++round) {
+    ASSERT_TRUE(clock_.AwaitWaits(round)) << "idle round " << round;
+    EXPECT_EQ(peer_.RequestCount(), 0u) << "idle round " << round;
+    clock_.Advance(kModuleTiming.IdleRound);
+  }
+  ASSERT_TRUE(Eventually([&] { return peer_.RequestCount() == 1; }));
+  EXPECT_EQ(peer_.Requests()[0].Body, "Ping");
+  // The answer brings the link up; the worker pauses before it sends the resynchronisation.
+  ASSERT_TRUE(clock_.AwaitWaits(5));
+  EXPECT_EQ(peer_.RequestCount(), 1u);
+  EXPECT_EQ(Events(site_.DriverId, 1), 1u);
+}
+
+TEST_F(CommandWorkerTest, TheLinkIsLostAtTheThirdFailedAttemptInARow) {
+  HostOnManualClock();                    // the peer is not listening
+  driver_->Execute(site_.ZoneIds[0], 4);  // waiting, so the first round sends it
+  driver_->Start();
+  for (std::size_t failures = 1; failures <= 2; ++failures) {
+    ASSERT_TRUE(clock_.AwaitWaits(failures)) << failures << " failed attempts";
+    EXPECT_EQ(Events(site_.DriverId, 2), 0u) << failures << " failed attempts";
+    clock_.Advance(kModuleTiming.RetryPause);
+  }
+  ASSERT_TRUE(clock_.AwaitWaits(3));
+  EXPECT_EQ(Events(site_.DriverId, 2), 1u) << "3 failed attempts";
+  EXPECT_EQ(driver_->State(site_.ZoneIds[0]), host_state::kNoLink);
+  EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "Zone:Guard:Set:7")
+      << "the command is never dropped";
+}
+
+TEST_F(CommandWorkerTest, StopWaitsThreeSecondsForTheWorkerThenAbortsItsExchange) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> answered{false};
+  const StopsLinkAtEnd stop(driver_, peer_);
+  peer_.SetResponder([&, released](const std::string& command) {
+    if (command == "States") {
+      released.wait_for(30s);
+      answered = true;
+    }
+    return StandardReply(command);
+  });
+  peer_.Up();
+  HostOnManualClock();
+  driver_->Execute(site_.DriverId, 99);  // States, ZoneStates: sent at once
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return peer_.Commands().size() == 1; }));
+  const Clock::TimePoint start = clock_.Now();
+  auto stopping = std::async(std::launch::async, [&] { driver_->Stop(); });
+
+  ASSERT_TRUE(clock_.AwaitWaits(1)) << "the stop waits for the worker";
+  clock_.Advance(kModuleTiming.WorkerStopWait - 1ms);
+  ASSERT_TRUE(clock_.AwaitWaits(2)) << "and still waits a millisecond before the end";
+  EXPECT_EQ(stopping.wait_for(0s), std::future_status::timeout);
+  clock_.Advance(1ms);
+  ASSERT_EQ(stopping.wait_for(10s), std::future_status::ready);
+  EXPECT_FALSE(answered) << "the pending exchange was aborted, not answered";
+  EXPECT_EQ(clock_.Now() - start, kModuleTiming.WorkerStopWait);
+  release.set_value();
+  ASSERT_TRUE(Eventually([&] { return answered.load(); }));
 }
 
 // Sends "Zone:Guard:Set:7" to a peer that refuses it with status 500 `refusals` times before it
@@ -289,14 +368,16 @@ TEST_F(CommandWorkerTest, TheExchangeLogHoldsCommandsAndCutRepliesButNoKeepAlive
     return command == "ResetFire" ? PeerReply{200, longReply} : StandardReply(command);
   });
   peer_.Up();
-  Host(/*logging=*/true);
+  HostOnManualClock(/*logging=*/true);
   driver_->Start();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
-  ASSERT_TRUE(QueueDrained());
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(clock_.RunUntil([&] { return QueueEmpty(); }));
   driver_->Execute(site_.ZoneIds[1], 4);
   driver_->Execute(site_.DeviceIds[0], 2, "net");
-  ASSERT_TRUE(QueueDrained());
-  std::this_thread::sleep_for(150ms);  // a few idle keep-alives
+  ASSERT_TRUE(clock_.RunUntil([&] { return QueueEmpty(); }));
+  const std::size_t requests = peer_.RequestCount();
+  ASSERT_TRUE(clock_.RunUntil([&] { return peer_.RequestCount() >= requests + 2; }))
+      << "a few idle keep-alives";
   driver_->Stop();
 
   std::string cut = longReply.substr(0, 120) + "...";

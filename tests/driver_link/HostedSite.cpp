@@ -204,10 +204,10 @@ std::size_t HostRecorder::StateChanges() const {
 // ---- The instance hosted by the real host core ----
 
 HostedDriver::HostedDriver(const TestSite& site, std::filesystem::path moduleFolder,
-                           LinkTiming timing)
+                           LinkTiming timing, Clock& clock)
     : core_(host::core::HostCore::Open(Options(site.Database))),
       recorder_(std::make_unique<HostRecorder>(*core_.Get())),
-      link_(std::make_unique<TSDKDataModule>(timing)) {
+      link_(std::make_unique<TSDKDataModule>(timing, clock)) {
   deviceClass_ = com::MakeCom<TPyravexClass>();
   host::CheckHost(deviceClass_->SetCore(core_->Identity()), "SetCore");
   core_->AttachDeviceClass(kDriverType, deviceClass_);

@@ -12,6 +12,7 @@
 #include "common/com/ComPtr.h"
 #include "common/com/Types.h"
 #include "driver/core/TRubezhR3Int.h"
+#include "driver/link/Clock.h"
 #include "driver/link/LinkTiming.h"
 #include "driver/link/TSDKDataModule.h"
 #include "driver/product/TPyravexClass.h"
@@ -107,7 +108,7 @@ class HostRecorder {
 class HostedDriver {
  public:
   HostedDriver(const TestSite& site, std::filesystem::path moduleFolder,
-               LinkTiming timing = FastTiming());
+               LinkTiming timing = FastTiming(), Clock& clock = SystemClock());
   ~HostedDriver();
 
   TRubezhR3Int& Instance() { return *instance_.Get(); }

@@ -12,6 +12,9 @@
 #include "LinkTestSupport.h"
 #include "driver/link/NotificationServer.h"
 #include "driver/protocol/AutomationDate.h"
+#include "driver/protocol/HostStates.h"
+#include "driver/protocol/Notification.h"
+#include "testing/ManualClock.h"
 #include "tests/driver_core/TempFolder.h"
 
 namespace pyravex {
@@ -20,6 +23,7 @@ namespace {
 using namespace link_testing;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
+using testkit::ManualClock;
 
 constexpr const char* kDeviceRegistry = R"(<?xml version="1.0" encoding="utf-8"?>
 <DeviceRegistry>
@@ -49,6 +53,7 @@ std::string EventsDocument(const std::string& events) {
 
 // The driver hosted with the standard site, active, its server listening, the state definitions
 // of kDeviceRegistry in place; the worker is not started, so queued commands stay in the queue.
+// Notifications are stamped with the time of `clock_`, which moves only when a test moves it.
 class HostedNotificationTest : public ::testing::Test {
  protected:
   explicit HostedNotificationTest(bool logging = false) {
@@ -56,7 +61,7 @@ class HostedNotificationTest : public ::testing::Test {
     spec_.Logging = logging;
     spec_.LastMesID = 5;
     site_ = CreateTestSite(folder_.Path() / "host.db", spec_);
-    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path());
+    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), FastTiming(), clock_);
     driver_->RefreshRegistry();
     driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
     driver_->Instance().CommandQueue().Clear();
@@ -89,6 +94,7 @@ class HostedNotificationTest : public ::testing::Test {
   void MarkDiagnostics() { logMark_ = DiagnosticLog().size(); }
 
   TempFolder folder_;
+  ManualClock clock_;
   SiteSpec spec_;
   TestSite site_;
   std::unique_ptr<HostedDriver> driver_;
@@ -368,6 +374,45 @@ TEST_F(HostedNotificationTest, TheLossOfTheLinkToAnUnknownDeviceMarksEverythingA
   EXPECT_EQ(driver_->Recorder().Events().size(), events) << "no item: nothing is posted";
 }
 
+TEST_F(HostedNotificationTest, AnEventNamingAZoneAndADeviceActsOnceForEach) {
+  struct Case {
+    const char* description;
+    std::string eventDesc;
+    LONG code;  // posted for the zone and for the device
+    std::vector<std::string> queued;
+    bool marked;  // every device and zone got state 2
+  };
+  const Case cases[] = {
+      {"the link to a device is lost: twice marked, twice asked for the states",
+       "Потеря связи с прибором",
+       121,
+       {"States", "ZoneStates", "States", "ZoneStates"},
+       true},
+      {"the link returns: twice asked for the states",
+       "Соединение с прибором восстановлено",
+       376,
+       {"States", "ZoneStates", "States", "ZoneStates"},
+       false},
+  };
+  int number = 60;
+  for (const Case& c : cases) {
+    driver_->Instance().CommandQueue().Clear();
+    for (LONG id : site_.DeviceIds)
+      driver_->Instance().SetObjectState(id, host_state::kGuarded, false);
+    const std::size_t zoneEvents = Events(Zone(0), c.code);
+    const std::size_t deviceEvents = Events(Device(0), c.code);
+    ASSERT_EQ(Post(EventsDocument(Event(number++, kRawZero,
+                                        "IDZones=\"7\" IDDevices=\"" + spec_.Devices[0].Uid +
+                                            "\" EventDesc=\"" + c.eventDesc + "\""))),
+              200)
+        << c.description;
+    EXPECT_EQ(Queued(), c.queued) << c.description;
+    EXPECT_EQ(Events(Zone(0), c.code), zoneEvents + 1) << c.description;
+    EXPECT_EQ(Events(Device(0), c.code), deviceEvents + 1) << c.description;
+    EXPECT_EQ(State(Device(2)) == host_state::kNoLink, c.marked) << c.description;
+  }
+}
+
 TEST_F(HostedNotificationTest, APushedListLeavesTheLastNumberPersistedInTheHost) {
   ASSERT_EQ(Post(EventsDocument(Event(30, kRaw3804, "") + Event(10, kRaw3804, "") +
                                 Event(20, kRaw3804, ""))),
@@ -456,6 +501,26 @@ TEST_F(LoggedNotificationTest, EachNotificationIsDumpedUnderItsTimeStamp) {
   const std::string dumped = ReadFileBytes(files[0]);
   EXPECT_NE(dumped.find("<States>"), std::string::npos);
   EXPECT_NE(dumped.find(spec_.Devices[0].Uid), std::string::npos);
+}
+
+TEST_F(LoggedNotificationTest, NotificationsWithinOneMillisecondShareOneDumpTheLaterWins) {
+  const std::string uid0 = spec_.Devices[0].Uid;
+  const std::string fire =
+      StatesDocument(R"(<state deviceUID=")" + uid0 + R"(" stateCode="Fire" add="1"/>)");
+  const std::string failure =
+      StatesDocument(R"(<state deviceUID=")" + uid0 + R"(" stateCode="Failure" add="1"/>)");
+  ASSERT_EQ(Post(fire), 200);
+  ASSERT_EQ(Post(failure), 200);
+  const std::vector<std::filesystem::path> files = LogsFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), NotificationDumpName(clock_.LocalNow()));
+  const std::string dumped = ReadFileBytes(files[0]);
+  EXPECT_NE(dumped.find("\"Failure\""), std::string::npos) << dumped;
+  EXPECT_EQ(dumped.find("\"Fire\""), std::string::npos) << dumped;
+
+  clock_.Advance(1ms);
+  ASSERT_EQ(Post(fire), 200);
+  EXPECT_EQ(LogsFiles().size(), 2u) << "a millisecond later, a dump of its own";
 }
 
 TEST_F(LoggedNotificationTest, RefusedBodiesAndStatusMessagesAreNotDumped) {
