@@ -7,6 +7,8 @@
 namespace pyravex::testkit {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Far enough from the steady clock's epoch that no deadline a test computes goes below it.
 constexpr Clock::TimePoint kStart = Clock::TimePoint{} + 24h;
 

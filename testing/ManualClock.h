@@ -10,8 +10,6 @@
 
 namespace pyravex::testkit {
 
-using namespace std::chrono_literals;
-
 // A clock for the driver's link that stands still until the test moves it: a pause or a stop
 // wait ends when the test has moved the time past its deadline (or when it is woken), never by
 // itself. Local time stamps start at a fixed moment and move with the clock. A wait looks at the
@@ -31,11 +29,13 @@ class ManualClock final : public Clock {
   // that the driver has paused again.
   std::size_t WaitsBegun() const;
   // Waits in real time, at most `limit`, until `count` waits have begun.
-  bool AwaitWaits(std::size_t count, std::chrono::milliseconds limit = 10s) const;
+  bool AwaitWaits(std::size_t count,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
   // Lets time pass only while the driver waits, one deadline at a time, until `condition` holds
   // or `limit` of real time has passed; whether it holds.
-  bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s);
+  bool RunUntil(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
  private:
   mutable std::mutex mutex_;

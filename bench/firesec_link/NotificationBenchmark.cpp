@@ -30,22 +30,20 @@
 #include <httplib.h>
 
 #include "driver/link/NotificationServer.h"
-#include "tests/driver_link/HostedSite.h"
+#include "driver/protocol/HostStates.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/SiteLayout.h"
 
 namespace {
 
 using namespace pyravex;
-using namespace pyravex::link_testing;
+using namespace pyravex::testkit;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDevices = 100;
 constexpr int kZones = 10;
 constexpr int kClients = 4;
-
-constexpr const char* kDeviceRegistry =
-    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
-    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
-    R"(</drv></DeviceRegistry>)";
 
 std::string Uid(int device) {
   char uid[64];
@@ -110,21 +108,21 @@ class HostedLink {
       std::abort();
     folder_ = pattern;
     ::setenv("VELANTIS_LOG_DIR", folder_.c_str(), 1);
-    SiteSpec layout;
-    layout.PortServer = port_ = FreeTcpPort();
-    layout.PortClient = FreeTcpPort();
+    SiteLayout layout;
+    layout.PortServer = port_ = FreePort();
+    layout.PortClient = FreePort();
     for (int device = 0; device < kDevices; ++device)
       layout.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
     for (int zone = 0; zone < kZones; ++zone) {
-      ZoneSpec members{zone + 1, {}};
+      ZoneLayout members{zone + 1, {}};
       for (int device = zone; device < kDevices; device += kZones)
         members.Members.push_back(device);
       layout.Zones.push_back(members);
     }
-    site_ = CreateTestSite(folder_ / "host.db", layout);
+    site_ = CreateSiteDatabase(folder_ / "host.db", layout);
     driver_ = std::make_unique<HostedDriver>(site_, folder_);
     driver_->RefreshRegistry();
-    driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
+    driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
     subscription_ = driver_->Core().Subscribe([this](const host::core::HostChange& change) {
       if (const auto* written = std::get_if<host::core::StateChanged>(&change)) {
         {
@@ -163,7 +161,7 @@ class HostedLink {
  private:
   std::filesystem::path folder_;
   int port_ = 0;
-  TestSite site_;
+  SiteDatabase site_;
   std::unique_ptr<HostedDriver> driver_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -247,12 +245,12 @@ void BM_NotificationToHostState(benchmark::State& state) {
   for (auto _ : state) {
     // Each post changes its device's state (the host publishes changes only).
     const int device = round % kDevices;
-    const bool fire = hosted->State(device) != 4;
+    const bool fire = hosted->State(device) != host_state::kAlarm;
     ++round;
     const auto sent = Clock::now();
     const httplib::Result result = client->Post("/", OneState(device, fire), "text/xml");
-    const std::optional<Clock::time_point> written =
-        hosted->WhenWritten(hosted->DeviceId(device), fire ? 4 : 34, sent);
+    const std::optional<Clock::time_point> written = hosted->WhenWritten(
+        hosted->DeviceId(device), fire ? host_state::kAlarm : host_state::kGuarded, sent);
     if (!result || result->status != 200 || !written) {
       state.SkipWithError("the state did not reach the host");
       break;

@@ -8,28 +8,27 @@
 #include <fstream>
 #include <future>
 
-#include "LinkTestSupport.h"
 #include "driver/protocol/HostStates.h"
+#include "testing/DiagnosticLogFolder.h"
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
 #include "testing/ManualClock.h"
-#include "tests/driver_core/TempFolder.h"
+#include "testing/ScriptedPeer.h"
+#include "testing/SiteLayout.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
-using testkit::ManualClock;
-
-constexpr const char* kDeviceRegistry =
-    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
-    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
-    R"(</drv></DeviceRegistry>)";
+using namespace std::chrono_literals;
+using namespace testkit;
 
 // A peer with a site to report: device "0\1" on fire, zone 12 armed, newest journal event 1500.
 PeerReply SiteReply(const std::string& command) {
   if (command == "DeviceRegistry")
-    return {200, kDeviceRegistry};
+    return {200, kSiteDeviceRegistry};
   if (command == "LastEventID")
     return {200, "1500"};
   if (command == "States")
@@ -69,10 +68,10 @@ class CommandWorkerTest : public ::testing::Test {
  protected:
   void Host(bool logging = false, std::optional<LONG> lastMesId = std::nullopt,
             LinkTiming timing = FastTiming(), Clock& clock = SystemClock()) {
-    spec_ = StandardSite(FreeTcpPort(), peer_.Port());
-    spec_.Logging = logging;
-    spec_.LastMesID = lastMesId;
-    site_ = CreateTestSite(folder_.Path() / "host.db", spec_);
+    layout_ = StandardSite(FreePort(), peer_.Port());
+    layout_.Logging = logging;
+    layout_.LastMesID = lastMesId;
+    site_ = CreateSiteDatabase(folder_.Path() / "host.db", layout_);
     driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), timing, clock);
     driver_->RefreshRegistry();
     driver_->Instance().CommandQueue().Clear();
@@ -96,11 +95,12 @@ class CommandWorkerTest : public ::testing::Test {
 
   static inline const LinkTiming kModuleTiming{};
 
+  DiagnosticLogFolder log_;
   TempFolder folder_;
   ManualClock clock_;  // outlives the driver, whose worker waits on it
   ScriptedPeer peer_;
-  SiteSpec spec_;
-  TestSite site_;
+  SiteLayout layout_;
+  SiteDatabase site_;
   std::unique_ptr<HostedDriver> driver_;
 };
 
@@ -118,12 +118,14 @@ TEST_F(CommandWorkerTest, TheFirstAnswerBringsTheLinkUpAndResynchronises) {
   driver_->Stop();
 
   EXPECT_EQ(Events(site_.DriverId, 1), 1u);
-  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), 4) << "the snapshot after the definitions";
-  EXPECT_EQ(driver_->State(site_.DeviceIds[1]), 1) << "reset to not guarded: its type has OnGuard";
-  EXPECT_EQ(driver_->State(site_.ZoneIds[1]), 34);
+  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), host_state::kAlarm)
+      << "the snapshot after the definitions";
+  EXPECT_EQ(driver_->State(site_.DeviceIds[1]), host_state::kNotGuarded)
+      << "reset to not guarded: its type has OnGuard";
+  EXPECT_EQ(driver_->State(site_.ZoneIds[1]), host_state::kGuarded);
   EXPECT_EQ(Events(site_.DeviceIds[0], 0x3804000D), 1u) << "the pulled event";
   EXPECT_EQ(driver_->Instance().LastMesID(), 1400) << "a pulled list leaves the number alone";
-  EXPECT_EQ(StoredRuntimeInt(site_.Database, site_.DriverId, "LastMesID"), 1400);
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1400);
   EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Logs" / "UnBufferize.xml"))
       << "kept whatever logging says";
 }
@@ -345,7 +347,8 @@ TEST_F(CommandWorkerTest, APeerThatAnswersWithoutBodyBytesRefusesEveryKeepAlive)
 
 TEST_F(CommandWorkerTest, APongToAnotherCommandIsNeitherHandledNorLoggedButRemoved) {
   peer_.SetResponder([](const std::string& command) {
-    return command == "DeviceRegistry" ? PeerReply{200, kDeviceRegistry} : PeerReply{200, "Pong"};
+    return command == "DeviceRegistry" ? PeerReply{200, kSiteDeviceRegistry}
+                                       : PeerReply{200, "Pong"};
   });
   peer_.Up();
   Host(/*logging=*/true);
@@ -353,8 +356,9 @@ TEST_F(CommandWorkerTest, APongToAnotherCommandIsNeitherHandledNorLoggedButRemov
   ASSERT_TRUE(CommandsReach(3));
   ASSERT_TRUE(QueueDrained());
   driver_->Stop();
-  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), 0) << "\"Pong\" to \"States\" is no snapshot";
-  const std::string log = ReadFileBytes(folder_.Path() / "Logs" / "Commands.xml");
+  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), kStateNeverWritten)
+      << "\"Pong\" to \"States\" is no snapshot";
+  const std::string log = ReadFile(folder_.Path() / "Logs" / "Commands.xml");
   EXPECT_NE(log.find("< States\r\n< ZoneStates\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Pong"), std::string::npos) << log;
 }
@@ -382,7 +386,7 @@ TEST_F(CommandWorkerTest, TheExchangeLogHoldsCommandsAndCutRepliesButNoKeepAlive
 
   std::string cut = longReply.substr(0, 120) + "...";
   std::replace(cut.begin(), cut.end(), '\n', ' ');
-  const std::string log = ReadFileBytes(folder_.Path() / "Logs" / "Commands.xml");
+  const std::string log = ReadFile(folder_.Path() / "Logs" / "Commands.xml");
   EXPECT_NE(log.find("< Zone:Guard:Set:12\r\n> ok\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("< ResetFire\r\n> " + cut + "\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Ping"), std::string::npos) << log;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "common/text/Encoding.h"
-#include "tests/driver_core/TempFolder.h"
+#include "testing/Files.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
+using testkit::ReadFile;
+using testkit::TempFolder;
 
 class DeviceRegistryReplyTest : public testing::Test {
  protected:
@@ -111,7 +112,7 @@ TEST_F(DeviceRegistryReplyTest, CopyIsSavedAsUtf8WhenAsked) {
   const std::string reply = text::Utf8ToCp1251(
       R"(<?xml version="1.0" encoding="windows-1251"?><DeviceRegistry><drv id="Т"/></DeviceRegistry>)");
   Parse(reply, copy);
-  const std::string saved = ReadFileBytes(copy);
+  const std::string saved = ReadFile(copy);
   EXPECT_TRUE(saved.starts_with(R"(<?xml version="1.0" encoding="utf-8"?>)")) << saved;
   EXPECT_NE(saved.find(R"(<drv id="Т")"), std::string::npos) << saved;
 

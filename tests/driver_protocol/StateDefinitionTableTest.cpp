@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/protocol/HostStates.h"
+
 namespace pyravex {
 namespace {
 
@@ -28,10 +30,10 @@ TEST(StateDefinitionTableTest, FindStateByIdTakesTheFirstDefinitionOfTheType) {
   };
   const Case cases[] = {
       {"first of two with that id", "TYPE-1", 130, 4, true},
-      {"quiet definition", "TYPE-1", 3, -1, false},
-      {"id of another type", "TYPE-2", 130, 34, false},
-      {"unknown type", "TYPE-3", 130, 34, false},
-      {"type compared case-sensitively", "type-1", 130, 34, false},
+      {"quiet definition", "TYPE-1", 3, host_state::kNone, false},
+      {"id of another type", "TYPE-2", 130, host_state::kGuarded, false},
+      {"unknown type", "TYPE-3", 130, host_state::kGuarded, false},
+      {"type compared case-sensitively", "type-1", 130, host_state::kGuarded, false},
   };
   for (const Case& c : cases) {
     bool affectChildren = false;
@@ -43,9 +45,9 @@ TEST(StateDefinitionTableTest, FindStateByIdTakesTheFirstDefinitionOfTheType) {
 TEST(StateDefinitionTableTest, NoMatchLeavesAffectChildrenAsItWas) {
   const StateDefinitionTable table = MakeTable();
   bool affectChildren = true;
-  EXPECT_EQ(table.FindStateById("TYPE-2", 999, affectChildren), 34);
+  EXPECT_EQ(table.FindStateById("TYPE-2", 999, affectChildren), host_state::kGuarded);
   EXPECT_TRUE(affectChildren);
-  EXPECT_EQ(table.MapDeviceState("TYPE-2", "Smoke", affectChildren, true), -1);
+  EXPECT_EQ(table.MapDeviceState("TYPE-2", "Smoke", affectChildren, true), host_state::kNone);
   EXPECT_TRUE(affectChildren);
 }
 
@@ -67,13 +69,15 @@ TEST(StateDefinitionTableTest, MapDeviceState) {
     bool AffectChildren;
   };
   const Case cases[] = {
-      {"OnGuard added is 34 whatever the definition says", "TYPE-1", "OnGuard", true, 34, false},
-      {"OnGuard removed", "TYPE-1", "OnGuard", false, 1, false},
-      {"OnGuard removed without a definition", "TYPE-2", "OnGuard", false, 1, false},
-      {"other code removed", "TYPE-1", "Fire", false, 34, false},
+      {"OnGuard added is 34 whatever the definition says", "TYPE-1", "OnGuard", true,
+       host_state::kGuarded, false},
+      {"OnGuard removed", "TYPE-1", "OnGuard", false, host_state::kNotGuarded, false},
+      {"OnGuard removed without a definition", "TYPE-2", "OnGuard", false, host_state::kNotGuarded,
+       false},
+      {"other code removed", "TYPE-1", "Fire", false, host_state::kGuarded, false},
       {"added, first definition with that code", "TYPE-1", "Fire", true, 4, true},
-      {"added, quiet class", "TYPE-1", "Quiet", true, -1, false},
-      {"added, code of another type", "TYPE-2", "Quiet", true, -1, false},
+      {"added, quiet class", "TYPE-1", "Quiet", true, host_state::kNone, false},
+      {"added, code of another type", "TYPE-2", "Quiet", true, host_state::kNone, false},
       {"added, same code in another type", "TYPE-2", "Fire", true, 49, false},
   };
   for (const Case& c : cases) {
@@ -88,7 +92,7 @@ TEST(StateDefinitionTableTest, EmptyTable) {
   const StateDefinitionTable table;
   bool affectChildren = false;
   EXPECT_TRUE(table.IsEmpty());
-  EXPECT_EQ(table.FindStateById("TYPE-1", 1, affectChildren), 34);
+  EXPECT_EQ(table.FindStateById("TYPE-1", 1, affectChildren), host_state::kGuarded);
   EXPECT_FALSE(table.HasOnGuardState("TYPE-1"));
 }
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver_core/TempFolder.h"
+#include "driver/protocol/HostStates.h"
+#include "testing/Files.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
+using testkit::ReadFile;
+using testkit::TempFolder;
 
 struct Write {
   LONG ObjectId;
@@ -53,7 +55,11 @@ class StateSnapshotsTest : public testing::Test {
   }
 
   // The reset that every applied "States" snapshot begins with.
-  static std::vector<Write> Reset() { return {{10, 1, false}, {11, 34, false}, {12, 34, false}}; }
+  static std::vector<Write> Reset() {
+    return {{10, host_state::kNotGuarded, false},
+            {11, host_state::kGuarded, false},
+            {12, host_state::kGuarded, false}};
+  }
   static std::vector<Write> ResetThen(std::vector<Write> writes) {
     std::vector<Write> all = Reset();
     all.insert(all.end(), writes.begin(), writes.end());
@@ -75,16 +81,18 @@ TEST_F(StateSnapshotsTest, StatesSnapshots) {
       {"states of a device; affectChildren carries on within the entry until a definition sets it",
        R"(<States><dev name="1\1"><state id="130"/><state id="999"/><state id="1"/></dev>)"
        R"(</States>)",
-       ResetThen({{10, 4, true}, {10, 34, true}, {10, 34, false}})},
+       ResetThen(
+           {{10, 4, true}, {10, host_state::kGuarded, true}, {10, host_state::kGuarded, false}})},
       {"a state id without definition sets 34",
-       R"(<States><dev name="1\1"><state id="999"/></dev></States>)", ResetThen({{10, 34, false}})},
+       R"(<States><dev name="1\1"><state id="999"/></dev></States>)",
+       ResetThen({{10, host_state::kGuarded, false}})},
       {"a quiet state writes nothing", R"(<States><d name="1\2"><state id="21"/></d></States>)",
        Reset()},
       {"the first device with that short address gets the states",
        R"(<States><d name="1\2"><state id="20"/></d></States>)", ResetThen({{11, 5, false}})},
       {"a device listed twice gets the states of both entries, in order",
        R"(<States><a name="1\2"><state id="20"/></a><b name="1\2"><state id="999"/></b></States>)",
-       ResetThen({{11, 5, false}, {11, 34, false}})},
+       ResetThen({{11, 5, false}, {11, host_state::kGuarded, false}})},
       {"a child without name ends the snapshot",
        R"(<States><a name="1\1"><state id="130"/></a><b name="1\2"><state id="20"/></b>)"
        R"(<c><state id="1"/></c><d name="1\1"><state id="1"/></d></States>)",
@@ -124,22 +132,24 @@ TEST_F(StateSnapshotsTest, ZoneStatesSnapshots) {
       {"Fire sets 4, Normal changes nothing",
        R"(<ZoneStates><z id="3"><stateClass stateCode="Fire"/><stateClass stateCode="Normal"/>)"
        R"(</z></ZoneStates>)",
-       {{30, 4, false}}},
+       {{30, host_state::kAlarm, false}}},
       {"several zones and classes in order",
        R"(<ZoneStates><z id="7"><stateClass stateCode="Warning"/><stateClass stateCode="X"/>)"
        R"(</z><z id="3"><stateClass stateCode="DoNotGuard"/></z></ZoneStates>)",
-       {{70, 49, false}, {70, 34, false}, {30, 1, false}}},
+       {{70, host_state::kWarning, false},
+        {70, host_state::kGuarded, false},
+        {30, host_state::kNotGuarded, false}}},
       {"braces are kept, so {3} is no zone",
        R"(<ZoneStates><z id="{3}"><stateClass stateCode="Fire"/></z></ZoneStates>)",
        {}},
       {"a child without id ends the snapshot",
        R"(<ZoneStates><z id="3"><stateClass stateCode="Fire"/></z><z/>)"
        R"(<z id="7"><stateClass stateCode="Fire"/></z></ZoneStates>)",
-       {{30, 4, false}}},
+       {{30, host_state::kAlarm, false}}},
       {"unknown zones and incomplete classes are passed over",
        R"(<ZoneStates><z id="5"><stateClass stateCode="Fire"/></z><z id="7"><stateClass/>)"
        R"(<state stateCode="Fire"/><stateClass stateCode="Alarm"/></z></ZoneStates>)",
-       {{70, 4, false}}},
+       {{70, host_state::kAlarm, false}}},
       {"there is no reset pass", R"(<ZoneStates/>)", {}},
   };
   for (const Case& c : cases) {
@@ -169,9 +179,9 @@ TEST_F(StateSnapshotsTest, AppliedSnapshotsAreCopiedAsUtf8) {
   ApplyStates(R"(<?xml version="1.0" encoding="windows-1251"?><States/>)",
               folder.Path() / "UpdateStates.xml");
   ApplyZones(R"(<ZoneStates/>)", folder.Path() / "UpdateZoneStates.xml");
-  EXPECT_EQ(ReadFileBytes(folder.Path() / "UpdateStates.xml"),
+  EXPECT_EQ(ReadFile(folder.Path() / "UpdateStates.xml"),
             R"(<?xml version="1.0" encoding="utf-8"?><States/>)");
-  EXPECT_EQ(ReadFileBytes(folder.Path() / "UpdateZoneStates.xml"),
+  EXPECT_EQ(ReadFile(folder.Path() / "UpdateZoneStates.xml"),
             R"(<?xml version="1.0" encoding="utf-8"?><ZoneStates/>)");
 }
 

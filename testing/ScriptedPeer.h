@@ -1,22 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/driver_link/HostedSite.h"
-
 namespace httplib {
 class Server;
 }
 
-// What the link's tests add to the hosted driver: a scripted FireSec peer, a notification poster
-// and the diagnostic log (pointed at a folder of the test run before any test starts).
-namespace pyravex::link_testing {
-
-// ---- A scripted FireSec peer ----
+// A FireSec integration client on loopback for the driver's tests: it answers the driver's
+// commands as the test scripts it and pushes notifications to the driver's server.
+namespace pyravex::testkit {
 
 struct PeerRequest {
   std::string Method;
@@ -34,9 +31,9 @@ struct PeerReply {
 // "Ping", "ok" to guard commands, "0" to "LastEventID", empty documents to the rest.
 PeerReply StandardReply(const std::string& command);
 
-// Listens on 127.0.0.1 at a port of its own, records every request and answers through a
-// responder that a test may replace at any time. Requests are served on the server's threads;
-// `mutex_` guards the record and the responder.
+// Listens on 127.0.0.1 at a free port of its own once Up, records every request and answers
+// through a responder that a test may replace at any time. Requests are served on the server's
+// threads; `mutex_` guards the record and the responder.
 class ScriptedPeer {
  public:
   using Responder = std::function<PeerReply(const std::string& command)>;
@@ -63,11 +60,8 @@ class ScriptedPeer {
   std::thread listener_;                     // Up and Down only
 };
 
-// Posts `body` to the notification server on 127.0.0.1:`port`; the status, or -1 without an
+// Pushes `body` to the notification server on 127.0.0.1:`port`; the status, or -1 without an
 // answer.
 int PostNotification(int port, const std::string& body);
 
-// The diagnostic log of this process (VELANTIS_LOG_DIR is pointed at a folder of the test run).
-std::string DiagnosticLog();
-
-}  // namespace pyravex::link_testing
+}  // namespace pyravex::testkit

@@ -1,46 +1,15 @@
-#include "tests/driver_link/LinkTestSupport.h"
+#include "testing/ScriptedPeer.h"
 
-#include <stdlib.h>
 #include <sys/socket.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "common/log/LogFile.h"
+#include "testing/Eventually.h"
+#include "testing/FreePort.h"
 
-namespace pyravex::link_testing {
-namespace {
-
-// Points the diagnostic log at a folder of this test run before any test starts a thread.
-class DiagnosticLogFolder : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pyravex-link-log-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-      throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    ::setenv("VELANTIS_LOG_DIR", folder_.c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
- private:
-  std::filesystem::path folder_;
-};
-
-[[maybe_unused]] ::testing::Environment* const diagnosticLogFolder =
-    ::testing::AddGlobalTestEnvironment(new DiagnosticLogFolder);
-
-}  // namespace
-
-// ---- A scripted FireSec peer ----
+namespace pyravex::testkit {
 
 PeerReply StandardReply(const std::string& command) {
   if (command == "Ping")
@@ -61,7 +30,7 @@ PeerReply StandardReply(const std::string& command) {
 }
 
 ScriptedPeer::ScriptedPeer(Responder responder)
-    : port_(FreeTcpPort()), responder_(std::move(responder)) {}
+    : port_(FreePort()), responder_(std::move(responder)) {}
 
 ScriptedPeer::~ScriptedPeer() {
   Down();
@@ -132,11 +101,4 @@ int PostNotification(int port, const std::string& body) {
   return result ? result->status : -1;
 }
 
-std::string DiagnosticLog() {
-  std::ifstream in(logging::DefaultLogPath(), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace pyravex::link_testing
+}  // namespace pyravex::testkit
