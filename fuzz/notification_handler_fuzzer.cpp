@@ -54,7 +54,7 @@ class Harness {
         [](const httplib::MultipartContentHeader&, const httplib::ContentReceiver&) {
           return false;
         });
-    driver_->Link().IdHTTPServerCommandGet(request, response, content);
+    driver_->Link().HandleNotificationRequest(request, response, content);
     // -1 is the library's "not set", which it answers as 200.
     if (response.status != -1 && response.status != 500 && response.status != 413)
       __builtin_trap();

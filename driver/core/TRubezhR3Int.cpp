@@ -113,7 +113,7 @@ TRubezhR3Int::~TRubezhR3Int() {
 
 // ---- Host calls -------------------------------------------------------------------------------
 
-HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
+HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG station, IUnknown* deviceClass) {
   return host::ComMethod([&] {
     resyncPending_ = true;
     active_ = false;
@@ -121,7 +121,7 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceC
     PublishStateDefinitions(std::make_shared<const StateDefinitionTable>());
     commandQueue_.Clear();
 
-    InitializeIdentity(driverId, param2, deviceClass);
+    InitializeIdentity(driverId, station, deviceClass);
     const com::ComPtr<IBCore> core = Core();
     const com::ComPtr<IBSubDevice> driverNode = DriverNode(*host::DeviceTreeOf(*core.Get()).Get());
     if (!driverNode)

@@ -63,7 +63,7 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
 
   // IBCustomDeviceInst. Each returns success or the failure of an error raised inside it; what
   // was done before the error stays done.
-  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG station,
                                          IUnknown* deviceClass) override;
   HRESULT STDMETHODCALLTYPE DoneInstance() override;
   HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG arg4,

@@ -5,7 +5,7 @@
 
 namespace pyravex {
 
-void TDriverInst::InitializeIdentity(LONG driverId, LONG param2, IUnknown* deviceClass) {
+void TDriverInst::InitializeIdentity(LONG driverId, LONG station, IUnknown* deviceClass) {
   com::ComPtr<IBCustomDeviceClass> owner;
   if (deviceClass) {
     host::CheckHost(
@@ -14,7 +14,7 @@ void TDriverInst::InitializeIdentity(LONG driverId, LONG param2, IUnknown* devic
   }
   DeviceClass = owner;
   DriverId = driverId;
-  Param2 = param2;
+  Station = station;
   if (DeviceClass) {
     host::CheckHost(DeviceClass->GetClassNumber(&ClassNumber),
                     "IBCustomDeviceClass.GetClassNumber");
@@ -33,8 +33,8 @@ com::ComPtr<IBCore> TDriverInst::Core() const {
   return typed;
 }
 
-HRESULT TDriverInst::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
-  return host::ComMethod([&] { InitializeIdentity(driverId, param2, deviceClass); });
+HRESULT TDriverInst::InitInstance(LONG driverId, LONG station, IUnknown* deviceClass) {
+  return host::ComMethod([&] { InitializeIdentity(driverId, station, deviceClass); });
 }
 
 HRESULT TDriverInst::ExecuteCommand(LONG, LONG, LONG, LONG, LONG, BSTR, VARIANT_BOOL* handled) {
@@ -72,10 +72,10 @@ HRESULT TDriverInst::GetDriverId(LONG* driverId) {
   return S_OK;
 }
 
-HRESULT TDriverInst::GetParam2(LONG* param2) {
-  if (!param2)
+HRESULT TDriverInst::GetParam2(LONG* station) {
+  if (!station)
     return E_POINTER;
-  *param2 = Param2;
+  *station = Station;
   return S_OK;
 }
 

@@ -4,10 +4,10 @@
 
 namespace pyravex {
 
-HRESULT TNetDriver::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
+HRESULT TNetDriver::InitInstance(LONG driverId, LONG station, IUnknown* deviceClass) {
   return host::ComMethod([&] {
     DriverId = driverId;
-    Param2 = param2;
+    Station = station;
     if (!deviceClass)
       return S_OK;
     com::ComPtr<IBCustomDeviceClass> owner;
@@ -34,10 +34,10 @@ HRESULT TNetDriver::GetDriverId(LONG* driverId) {
   return S_OK;
 }
 
-HRESULT TNetDriver::GetParam2(LONG* param2) {
-  if (!param2)
+HRESULT TNetDriver::GetParam2(LONG* station) {
+  if (!station)
     return E_POINTER;
-  *param2 = Param2;
+  *station = Station;
   return S_OK;
 }
 

@@ -44,9 +44,9 @@ void TCommandThread::Stop() {
   Terminate();
   {
     // Taken so that a pause that has just checked Terminated() is waiting when it is woken.
-    std::lock_guard lock(stateLock_);
+    std::lock_guard lock(StateLock);
   }
-  stateChanged_.notify_all();
+  StateChanged.notify_all();
   if (!WaitEnded(Timing.WorkerStopWait)) {
     // Forced: the loop is held by an exchange. The abort is repeated because one that lands
     // while the exchange is still opening its connection finds nothing to shut down yet.
@@ -139,29 +139,29 @@ void TCommandThread::ReportAnswer(const std::string& current, const std::string&
 }
 
 bool TCommandThread::Pause(std::chrono::milliseconds pause) {
-  std::unique_lock lock(stateLock_);
-  return !Time.WaitUntil(lock, stateChanged_, Time.Now() + pause, [this] { return Terminated(); });
+  std::unique_lock lock(StateLock);
+  return !Time.WaitUntil(lock, StateChanged, Time.Now() + pause, [this] { return Terminated(); });
 }
 
 void TCommandThread::MarkEnded() {
   {
-    std::lock_guard lock(stateLock_);
-    ended_ = true;
+    std::lock_guard lock(StateLock);
+    Ended = true;
   }
-  stateChanged_.notify_all();
+  StateChanged.notify_all();
 }
 
 bool TCommandThread::WaitEnded(std::chrono::milliseconds timeout) {
   const Clock::TimePoint deadline = Time.Now() + timeout;
-  std::unique_lock lock(stateLock_);
+  std::unique_lock lock(StateLock);
   // Finished() covers a thread that ended before its loop started (COM would not initialise),
   // which says so to nobody: it is looked at every poll interval.
-  const auto ended = [this] { return ended_ || Finished(); };
+  const auto ended = [this] { return Ended || Finished(); };
   while (!ended()) {
     const Clock::TimePoint now = Time.Now();
     if (now >= deadline)
       return false;
-    Time.WaitUntil(lock, stateChanged_, std::min(deadline, now + kStopPollInterval), ended);
+    Time.WaitUntil(lock, StateChanged, std::min(deadline, now + kStopPollInterval), ended);
   }
   return true;
 }

@@ -27,7 +27,7 @@ class TCommandList;
 //
 // Threads: the loop runs on the worker's own thread and is the only reader and remover of the
 // queue's front; it takes the queue lock only inside the short TCommandList operations. Stop runs
-// on a host thread; `stateLock_` guards `ended_` and carries the wake-ups of pauses and of Stop.
+// on a host thread; `StateLock` guards `Ended` and carries the wake-ups of pauses and of Stop.
 // The owner, the queue, the client and the clock are not owned and outlive the worker. Every
 // pause and every wait of a stop runs on the clock.
 class TCommandThread final : public threads::TCOMThread, public CommandWorker {
@@ -49,7 +49,8 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   void ExecuteCOM() override;
 
  private:
-  // One pass of the loop (steps 1 to 10); false once the loop must end.
+  // One pass of the loop: one command sent and answered, or one idle round; false once the loop
+  // must end.
   bool RunRound();
   // Sends `current` until it is answered; the reply, or nullopt when the loop must end.
   std::optional<std::string> SendUntilAnswered(const std::string& current);
@@ -73,9 +74,9 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   bool LinkUp = false;
   bool MayReportLoss = true;
 
-  std::mutex stateLock_;
-  std::condition_variable stateChanged_;
-  bool ended_ = false;  // guarded by stateLock_: the loop has returned
+  std::mutex StateLock;
+  std::condition_variable StateChanged;
+  bool Ended = false;  // guarded by StateLock: the loop has returned
 };
 
 }  // namespace pyravex

@@ -41,34 +41,34 @@ std::optional<std::string> ReadBody(const httplib::ContentReader& content,
 }  // namespace
 
 TSDKDataModule::TSDKDataModule(LinkTiming timing, Clock& clock)
-    : timing_(timing),
-      clock_(clock),
-      IdHTTPServer(
+    : Timing(timing),
+      Time(clock),
+      Server(
           [this](const httplib::Request& request, httplib::Response& response,
                  const httplib::ContentReader& content) {
-            IdHTTPServerCommandGet(request, response, content);
+            HandleNotificationRequest(request, response, content);
           },
           timing.ServerStopWait) {}
 
 TSDKDataModule::~TSDKDataModule() {
   {
-    std::lock_guard lock(restartLock_);
-    IdHTTPServer.Stop();
+    std::lock_guard lock(RestartLock);
+    Server.Stop();
   }
   com::ComPtr<LinkOwner> released;  // let go outside the lock: it may be the last reference
-  std::lock_guard lock(ownerLock_);
+  std::lock_guard lock(OwnerLock);
   std::swap(released, ServerOwner);
 }
 
 void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
-  std::lock_guard lock(restartLock_);
-  IdHTTPServer.Stop();
+  std::lock_guard lock(RestartLock);
+  Server.Stop();
   com::ComPtr<LinkOwner> previous(&owner);  // let go outside the lock below
   {
-    std::lock_guard ownerLock(ownerLock_);
+    std::lock_guard ownerLock(OwnerLock);
     std::swap(previous, ServerOwner);
   }
-  if (!IdHTTPServer.Listen(port)) {
+  if (!Server.Listen(port)) {
     logging::LogText("TSDKDataModule.RestartServer: cannot listen on port " + std::to_string(port));
     owner.OnServerCannotListen();
   }
@@ -76,12 +76,12 @@ void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
 
 std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std::string url,
                                                            TCommandList& queue) {
-  return threads::TThread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
-                                                  timing_, clock_);
+  return threads::TThread::Create<TCommandThread>(owner, std::move(url), queue, Client, Timing,
+                                                  Time);
 }
 
-void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Response& response,
-                                            const httplib::ContentReader& content) {
+void TSDKDataModule::HandleNotificationRequest(const httplib::Request&, httplib::Response& response,
+                                               const httplib::ContentReader& content) {
   try {
     const std::optional<std::string> body = ReadBody(content, response);
     if (!body)
@@ -92,24 +92,24 @@ void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Re
       return;
     }
     if (const std::optional<std::string> refused =
-            owner->HandleNotification(*body, clock_.LocalNow())) {
-      logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: " + *refused);
+            owner->HandleNotification(*body, Time.LocalNow())) {
+      logging::LogText("TSDKDataModule.HandleNotificationRequest: " + *refused);
       response.status = kStatusRefused;
     }
   } catch (...) {
-    logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: Exception");
+    logging::LogText("TSDKDataModule.HandleNotificationRequest: Exception");
     logging::LogCaughtException();
     response.status = kStatusRefused;
   }
 }
 
 bool TSDKDataModule::IsListening() const {
-  std::lock_guard lock(restartLock_);
-  return IdHTTPServer.IsListening();
+  std::lock_guard lock(RestartLock);
+  return Server.IsListening();
 }
 
 com::ComPtr<LinkOwner> TSDKDataModule::CurrentOwner() const {
-  std::lock_guard lock(ownerLock_);
+  std::lock_guard lock(OwnerLock);
   return ServerOwner;
 }
 

@@ -25,10 +25,11 @@ namespace pyravex {
 // holds the notification server, which serves the instance that last restarted it
 // (`ServerOwner`), and the one HTTP client through which every command worker of the module posts.
 //
-// Threads: RestartServer and the destructor on host threads, serialised by `restartLock_`;
-// IdHTTPServerCommandGet on the server's connection threads; StartWorker on host threads.
-// `ownerLock_` guards `ServerOwner`, held only to copy or replace the reference, so that a
-// notification keeps its owner alive while it runs.
+// Threads: RestartServer and the destructor on host threads, serialised by `RestartLock`;
+// HandleNotificationRequest on the server's connection threads; StartWorker on host threads.
+// `OwnerLock` guards `ServerOwner`, held only to copy or replace the reference, so that a
+// notification keeps its owner alive while it runs. Every notification is stamped with the local
+// time of the link's clock as it arrives.
 class TSDKDataModule final : public FireSecLink {
  public:
   // The module's link runs on the defaults and the system's clock.
@@ -48,23 +49,23 @@ class TSDKDataModule final : public FireSecLink {
   // (at most NotificationServer::kMaxBodyBytes, else status 413) and hands it to the owner.
   // Answers 200 with an empty body when the notification was taken, 500 when it had no body or
   // was not well-formed XML, or when anything else failed. Never throws.
-  void IdHTTPServerCommandGet(const httplib::Request& request, httplib::Response& response,
-                              const httplib::ContentReader& content);
+  void HandleNotificationRequest(const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& content);
 
   bool IsListening() const;
 
  private:
   com::ComPtr<LinkOwner> CurrentOwner() const;
 
-  const LinkTiming timing_;
-  Clock& clock_;
-  FireSecClient IdhttpClient;
+  const LinkTiming Timing;
+  Clock& Time;
+  FireSecClient Client;  // every worker's exchanges
 
-  mutable std::mutex ownerLock_;
-  com::ComPtr<LinkOwner> ServerOwner;  // guarded by ownerLock_
+  mutable std::mutex OwnerLock;
+  com::ComPtr<LinkOwner> ServerOwner;  // guarded by OwnerLock
 
-  mutable std::mutex restartLock_;
-  NotificationServer IdHTTPServer;  // guarded by restartLock_
+  mutable std::mutex RestartLock;
+  NotificationServer Server;  // guarded by RestartLock; calls HandleNotificationRequest
 };
 
 }  // namespace pyravex

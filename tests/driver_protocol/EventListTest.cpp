@@ -27,19 +27,20 @@ class RecordingTarget final : public NotificationTarget {
     return definitions_;
   }
   void SetObjectState(LONG objectId, LONG hostState, bool) override {
-    Calls.push_back("state " + std::to_string(objectId) + " " + std::to_string(hostState));
+    calls_.push_back("state " + std::to_string(objectId) + " " + std::to_string(hostState));
   }
   void PostEvent(LONG objectId, LONG eventCode, DATE) override {
-    Calls.push_back("event " + std::to_string(objectId) + " " + std::to_string(eventCode));
+    calls_.push_back("event " + std::to_string(objectId) + " " + std::to_string(eventCode));
   }
-  void MarkAllNoLink() override { Calls.push_back("mark all unlinked"); }
-  void RequestStates() override { Calls.push_back("request states"); }
-  void SetLastMesID(LONG value) override { Calls.push_back("LastMesID " + std::to_string(value)); }
-  void SaveLastMesID() override { Calls.push_back("save LastMesID"); }
+  void MarkAllNoLink() override { calls_.push_back("mark all unlinked"); }
+  void RequestStates() override { calls_.push_back("request states"); }
+  void SetLastMesID(LONG value) override { calls_.push_back("LastMesID " + std::to_string(value)); }
+  void SaveLastMesID() override { calls_.push_back("save LastMesID"); }
 
-  std::vector<std::string> Calls;
+  const std::vector<std::string>& Calls() const { return calls_; }
 
  private:
+  std::vector<std::string> calls_;
   const std::shared_ptr<const EquipmentRegistry> registry_ =
       std::make_shared<const EquipmentRegistry>(
           std::vector<TDevItem>{TDevItem("UID-1", kDetectorType, kDevice, "1\\1")},
@@ -53,7 +54,7 @@ std::vector<std::string> Parse(const std::string& events, bool pulled) {
   LoadReplyDocument(document, "<Events>" + events + "</Events>");
   RecordingTarget target;
   ParseEvents(target, document.document_element(), pulled);
-  return target.Calls;
+  return target.Calls();
 }
 
 std::string Event(const std::string& rawData, const std::string& items) {
