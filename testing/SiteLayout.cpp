@@ -1,5 +1,7 @@
 #include "testing/SiteLayout.h"
 
+#include <cstdio>
+
 #include "common/host/NodeKinds.h"
 #include "configurator/rubezh/reader/ParamDocument.h"
 #include "driver/product/DriverIdentity.h"
@@ -98,15 +100,21 @@ std::optional<LONG> StoredRuntimeInt(const std::filesystem::path& database, LONG
   return std::nullopt;
 }
 
+std::string NumberedDeviceUid(int number) {
+  char uid[40];
+  std::snprintf(uid, sizeof uid, "AAAA0000-0000-0000-0000-%012d", number);
+  return uid;
+}
+
 SiteLayout StandardSite(LONG portServer, LONG portClient) {
   SiteLayout layout;
   layout.PortServer = portServer;
   layout.PortClient = portClient;
   layout.Devices = {
-      {"AAAA0000-0000-0000-0000-000000000001", kDetectorType, "0\\1"},
-      {"AAAA0000-0000-0000-0000-000000000002", kDetectorType, "0\\2"},
-      {"AAAA0000-0000-0000-0000-000000000003", kUnlistedType, "0\\3"},
-      {"AAAA0000-0000-0000-0000-000000000004", kDetectorType, "0\\2\\1", 1},
+      {NumberedDeviceUid(1), kDetectorType, "0\\1"},
+      {NumberedDeviceUid(2), kDetectorType, "0\\2"},
+      {NumberedDeviceUid(3), kUnlistedType, "0\\3"},
+      {NumberedDeviceUid(4), kDetectorType, "0\\2\\1", 1},
   };
   layout.Zones = {{7, {0, 1}}, {12, {2}}};
   return layout;

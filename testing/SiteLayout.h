@@ -70,6 +70,9 @@ SiteDatabase CreateSiteDatabase(const std::filesystem::path& file, const SiteLay
 std::optional<LONG> StoredRuntimeInt(const std::filesystem::path& database, LONG nodeId,
                                      const std::string& name);
 
+// The equipment UID of a test's device `number`: "AAAA0000-0000-0000-0000-" and twelve digits.
+std::string NumberedDeviceUid(int number);
+
 // Four devices: 0 and 1 of the detector type in zone 7, 2 of an unlisted type in zone 12, and 3,
 // a detector below device 1 in no zone.
 SiteLayout StandardSite(LONG portServer, LONG portClient);

@@ -16,6 +16,7 @@
 #include "driver/core/ConfigurationCommand.h"
 #include "driver/core/Decimal.h"
 #include "driver/core/HostEvents.h"
+#include "driver/core/HostService.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
 #include "driver/product/DriverIdentity.h"
@@ -77,12 +78,7 @@ class ForwardingStateWriter final : public StateWriter {
 };
 
 com::ComPtr<IBObjectRegistry> ObjectRegistryOf(IBCore& core) {
-  com::ComPtr<IBObjectRegistry> registry;
-  host::CheckHost(core.GetObjectRegistry(registry.ReleaseAndGetAddressOf()),
-                  "IBCore.GetObjectRegistry");
-  if (!registry)
-    throw host::HostCallError(E_POINTER, "IBCore.GetObjectRegistry");
-  return registry;
+  return RequireService(core, &IBCore::GetObjectRegistry, "IBCore.GetObjectRegistry");
 }
 
 }  // namespace

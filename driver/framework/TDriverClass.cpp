@@ -4,6 +4,7 @@
 
 #include "common/com/Runtime.h"
 #include "common/host/ComMethod.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
@@ -104,10 +105,7 @@ HRESULT TDriverClass::RouteCommand(LONG objectId, LONG flag, LONG code, LONG arg
 }
 
 HRESULT TDriverClass::GetClassNumber(LONG* number) {
-  if (!number)
-    return E_POINTER;
-  *number = ClassNumber;
-  return S_OK;
+  return ReturnValue(number, ClassNumber);
 }
 
 HRESULT TDriverClass::SetClassNumber(LONG number) {
@@ -145,31 +143,19 @@ HRESULT TDriverClass::DestroyNetDriver(LONG driverId, LONG station) {
 }
 
 HRESULT TDriverClass::GetName(LONG, LONG, BSTR* name) {
-  if (!name)
-    return E_POINTER;
-  *name = nullptr;
-  return S_OK;
+  return ReturnValue(name, nullptr);
 }
 
 HRESULT TDriverClass::Reserved21(BSTR* text) {
-  if (!text)
-    return E_POINTER;
-  *text = nullptr;
-  return S_OK;
+  return ReturnValue(text, nullptr);
 }
 
 HRESULT TDriverClass::IsOPSClass(VARIANT_BOOL* isOps) {
-  if (!isOps)
-    return E_POINTER;
-  *isOps = VARIANT_FALSE;
-  return S_OK;
+  return ReturnValue(isOps, VARIANT_FALSE);
 }
 
 HRESULT TDriverClass::GetOPSNumber(LONG* number) {
-  if (!number)
-    return E_POINTER;
-  *number = 0;
-  return S_OK;
+  return ReturnValue(number, 0);
 }
 
 }  // namespace pyravex

@@ -2,6 +2,7 @@
 
 #include "common/com/Bstr.h"
 #include "common/host/ComMethod.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
@@ -38,45 +39,27 @@ HRESULT TDriverInst::InitInstance(LONG driverId, LONG station, IUnknown* deviceC
 }
 
 HRESULT TDriverInst::ExecuteCommand(LONG, LONG, LONG, LONG, LONG, BSTR, VARIANT_BOOL* handled) {
-  if (!handled)
-    return E_POINTER;
-  *handled = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(handled, VARIANT_TRUE);
 }
 
 HRESULT TDriverInst::Reserved7(LONG, LONG, VARIANT_BOOL* result) {
-  if (!result)
-    return E_POINTER;
-  *result = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(result, VARIANT_TRUE);
 }
 
 HRESULT TDriverInst::Reserved8(LONG, LONG, VARIANT_BOOL* result) {
-  if (!result)
-    return E_POINTER;
-  *result = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(result, VARIANT_TRUE);
 }
 
 HRESULT TDriverInst::Reserved9(LONG, BYTE* result) {
-  if (!result)
-    return E_POINTER;
-  *result = 0;
-  return S_OK;
+  return ReturnValue(result, 0);
 }
 
 HRESULT TDriverInst::GetDriverId(LONG* driverId) {
-  if (!driverId)
-    return E_POINTER;
-  *driverId = DriverId;
-  return S_OK;
+  return ReturnValue(driverId, DriverId);
 }
 
 HRESULT TDriverInst::GetParam2(LONG* station) {
-  if (!station)
-    return E_POINTER;
-  *station = Station;
-  return S_OK;
+  return ReturnValue(station, Station);
 }
 
 HRESULT TDriverInst::GetDeviceClass(IBCustomDeviceClass** deviceClass) {

@@ -1,6 +1,7 @@
 #include "driver/framework/TNetDriver.h"
 
 #include "common/host/ComMethod.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
@@ -28,24 +29,15 @@ HRESULT TNetDriver::DoneInstance() {
 }
 
 HRESULT TNetDriver::GetDriverId(LONG* driverId) {
-  if (!driverId)
-    return E_POINTER;
-  *driverId = DriverId;
-  return S_OK;
+  return ReturnValue(driverId, DriverId);
 }
 
 HRESULT TNetDriver::GetParam2(LONG* station) {
-  if (!station)
-    return E_POINTER;
-  *station = Station;
-  return S_OK;
+  return ReturnValue(station, Station);
 }
 
 HRESULT TNetDriver::ExecuteCommand(LONG, LONG, LONG, LONG, LONG, BSTR, VARIANT_BOOL* handled) {
-  if (!handled)
-    return E_POINTER;
-  *handled = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(handled, VARIANT_TRUE);
 }
 
 HRESULT TNetDriver::GetDeviceClass(IBCustomDeviceClass** deviceClass) {

@@ -12,12 +12,6 @@
 #include "driver/protocol/FireSecLink.h"
 #include "driver/protocol/LinkOwner.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-class ContentReader;
-}  // namespace httplib
-
 namespace pyravex {
 
 // The module's side of the connection to the FireSec integration client: one object per loaded

@@ -6,13 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "common/log/ExceptionLogger.h"
-#include "common/log/LogFile.h"
 #include "driver/core/Decimal.h"
 #include "driver/core/GuidBraces.h"
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/DriverErrors.h"
 #include "driver/protocol/NotificationTarget.h"
+#include "driver/protocol/ProtectedBlock.h"
 #include "driver/protocol/StateVocabulary.h"
 
 namespace pyravex {
@@ -125,19 +124,13 @@ void ProcessEvent(NotificationTarget& target, const EquipmentRegistry& registry,
 }  // namespace
 
 void ParseEvents(NotificationTarget& target, const pugi::xml_node& root, bool pulled) {
-  try {
+  RunProtected(kEventListFailure, [&] {
     const std::shared_ptr<const EquipmentRegistry> registry = target.Registry();
     for (const pugi::xml_node& event : root.children("event")) {
       if (event.attribute("IDEvents") && event.attribute("DT") && event.attribute("EventRawData"))
         ProcessEvent(target, *registry, event, pulled);
     }
-  } catch (const std::exception& error) {
-    logging::LogText(kEventListFailure + std::string(error.what()));
-    logging::LogCaughtException();
-  } catch (...) {
-    logging::LogText(kEventListFailure);
-    logging::LogCaughtException();
-  }
+  });
 }
 
 std::optional<logging::LocalDateTime> ParseEventTime(std::string_view text) {

@@ -10,6 +10,7 @@
 #include "driver/protocol/DriverErrors.h"
 #include "driver/protocol/EventList.h"
 #include "driver/protocol/NotificationTarget.h"
+#include "driver/protocol/ProtectedBlock.h"
 #include "driver/protocol/ReplyDocument.h"
 #include "driver/protocol/StateNotifications.h"
 
@@ -64,15 +65,7 @@ std::optional<std::string> ProcessNotification(
     return std::nullopt;
   if (dumpFile)
     DumpNotification(document, *dumpFile);
-  try {
-    Dispatch(target, root);
-  } catch (const std::exception& error) {
-    logging::LogText(kGeneralFailure + std::string(error.what()));
-    logging::LogCaughtException();
-  } catch (...) {
-    logging::LogText(kGeneralFailure);
-    logging::LogCaughtException();
-  }
+  RunProtected(kGeneralFailure, [&] { Dispatch(target, root); });
   return std::nullopt;
 }
 

@@ -5,37 +5,48 @@
 #include <string>
 #include <string_view>
 
-#include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
 #include "driver/core/Decimal.h"
 #include "driver/core/GuidBraces.h"
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/NotificationTarget.h"
+#include "driver/protocol/ProtectedBlock.h"
 #include "driver/protocol/StateVocabulary.h"
 
 namespace pyravex {
 namespace {
 
-constexpr const char* kUnknownDevice = "Пришло состояние от неизвестного прибора";
-constexpr const char* kUnknownZone = "Пришло состояние от неизвестной зоны";
-constexpr const char* kDeviceListFailure = "Ошибка в разборе состояний устройств. Код ошибки ";
-constexpr const char* kZoneListFailure = "Ошибка в разборе состояний зон. Код ошибки ";
-
 constexpr LONG kLastQuietStateId = 120;
 constexpr LONG kQuietStateId = 240;
 constexpr LONG kGoneStateOffset = 255;
 
+// What a list of state changes is made of: its elements, their attributes, and the diagnostics
+// of an unknown item and of a failure.
+struct StateChangeList {
+  const char* Element;
+  const char* ItemKey;   // the device's UID or the zone's number, braces removed
+  const char* CodeKey;   // the state code or class
+  const char* EventKey;  // the optional state id that may call for an event
+  const char* UnknownItem;
+  const char* Failure;
+};
+
+constexpr StateChangeList kDeviceStates{"state",
+                                        "deviceUID",
+                                        "stateCode",
+                                        "stateID",
+                                        "Пришло состояние от неизвестного прибора",
+                                        "Ошибка в разборе состояний устройств. Код ошибки "};
+constexpr StateChangeList kZoneStates{"zoneState",
+                                      "zoneID",
+                                      "stateclassCode",
+                                      "stateclassID",
+                                      "Пришло состояние от неизвестной зоны",
+                                      "Ошибка в разборе состояний зон. Код ошибки "};
+
 // A decimal attribute; text that is not a number counts as 0.
 LONG DecimalOrZero(const pugi::xml_attribute& attribute) {
   return ParseDecimal(attribute.as_string()).value_or(0);
-}
-
-bool HasAll(const pugi::xml_node& element, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (!element.attribute(name))
-      return false;
-  }
-  return true;
 }
 
 void PostStateEvent(NotificationTarget& target, LONG objectId, const pugi::xml_attribute& stateId,
@@ -46,18 +57,35 @@ void PostStateEvent(NotificationTarget& target, LONG objectId, const pugi::xml_a
     target.PostEvent(objectId, *code, NowAsAutomationDate());
 }
 
-// Runs `apply` as one protected block: a failure ends it with `diagnostic` and its message.
-template <class Apply>
-void ProtectedList(const char* diagnostic, Apply&& apply) noexcept {
-  try {
-    apply();
-  } catch (const std::exception& error) {
-    logging::LogText(diagnostic + std::string(error.what()));
-    logging::LogCaughtException();
-  } catch (...) {
-    logging::LogText(diagnostic);
-    logging::LogCaughtException();
-  }
+// Applies each complete element of `list` in order, as one protected block: `find` looks its item
+// up in the registry, `hostStateOf` maps its code (`added` or gone) through the definitions to a
+// host state and says whether it reaches the children.
+template <class Find, class HostStateOf>
+void ApplyStateChanges(NotificationTarget& target, const pugi::xml_node& root,
+                       const StateChangeList& list, Find find, HostStateOf hostStateOf) {
+  RunProtected(list.Failure, [&] {
+    // One consistent registry and set of definitions for the whole list.
+    const std::shared_ptr<const EquipmentRegistry> registry = target.Registry();
+    const std::shared_ptr<const StateDefinitionTable> definitions = target.StateDefinitions();
+    for (const pugi::xml_node& element : root.children(list.Element)) {
+      const pugi::xml_attribute item = element.attribute(list.ItemKey);
+      const pugi::xml_attribute code = element.attribute(list.CodeKey);
+      const pugi::xml_attribute add = element.attribute("add");
+      if (!item || !code || !add)
+        continue;
+      const TDevItem* found = find(*registry, StripGuidBraces(item.as_string()));
+      if (!found) {
+        logging::LogText(list.UnknownItem);
+        continue;
+      }
+      const bool added = DecimalOrZero(add) != 0;
+      bool affectChildren = false;
+      const LONG hostState =
+          hostStateOf(*definitions, *found, code.as_string(), added, affectChildren);
+      target.SetObjectState(found->ObjectId, hostState, affectChildren);
+      PostStateEvent(target, found->ObjectId, element.attribute(list.EventKey), added);
+    }
+  });
 }
 
 }  // namespace
@@ -73,48 +101,25 @@ std::optional<LONG> StateEventCode(LONG stateId, bool added) {
 }
 
 void ApplyDeviceStateChanges(NotificationTarget& target, const pugi::xml_node& root) {
-  ProtectedList(kDeviceListFailure, [&] {
-    // One consistent registry and set of definitions for the whole list.
-    const std::shared_ptr<const EquipmentRegistry> registry = target.Registry();
-    const std::shared_ptr<const StateDefinitionTable> definitions = target.StateDefinitions();
-    for (const pugi::xml_node& element : root.children("state")) {
-      if (!HasAll(element, {"deviceUID", "stateCode", "add"}))
-        continue;
-      const TDevItem* device =
-          registry->FindDevice(StripGuidBraces(element.attribute("deviceUID").as_string()));
-      if (!device) {
-        logging::LogText(kUnknownDevice);
-        continue;
-      }
-      const bool added = DecimalOrZero(element.attribute("add")) != 0;
-      bool affectChildren = false;
-      const LONG hostState = definitions->MapDeviceState(
-          device->TypeGuid, element.attribute("stateCode").as_string(), affectChildren, added);
-      target.SetObjectState(device->ObjectId, hostState, affectChildren);
-      PostStateEvent(target, device->ObjectId, element.attribute("stateID"), added);
-    }
-  });
+  ApplyStateChanges(
+      target, root, kDeviceStates,
+      [](const EquipmentRegistry& registry, const std::string& uid) {
+        return registry.FindDevice(uid);
+      },
+      [](const StateDefinitionTable& definitions, const TDevItem& device, std::string_view code,
+         bool added, bool& affectChildren) {
+        return definitions.MapDeviceState(device.TypeGuid, code, affectChildren, added);
+      });
 }
 
 void ApplyZoneStateChanges(NotificationTarget& target, const pugi::xml_node& root) {
-  ProtectedList(kZoneListFailure, [&] {
-    const std::shared_ptr<const EquipmentRegistry> registry = target.Registry();
-    for (const pugi::xml_node& element : root.children("zoneState")) {
-      if (!HasAll(element, {"zoneID", "stateclassCode", "add"}))
-        continue;
-      const TDevItem* zone =
-          registry->FindZone(StripGuidBraces(element.attribute("zoneID").as_string()));
-      if (!zone) {
-        logging::LogText(kUnknownZone);
-        continue;
-      }
-      const bool added = DecimalOrZero(element.attribute("add")) != 0;
-      target.SetObjectState(zone->ObjectId,
-                            MapZoneState(element.attribute("stateclassCode").as_string(), added),
-                            false);
-      PostStateEvent(target, zone->ObjectId, element.attribute("stateclassID"), added);
-    }
-  });
+  ApplyStateChanges(
+      target, root, kZoneStates,
+      [](const EquipmentRegistry& registry, const std::string& number) {
+        return registry.FindZone(number);
+      },
+      [](const StateDefinitionTable&, const TDevItem&, std::string_view classCode, bool added,
+         bool&) { return MapZoneState(classCode, added); });
 }
 
 }  // namespace pyravex

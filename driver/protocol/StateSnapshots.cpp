@@ -32,13 +32,43 @@ pugi::xml_attribute FindAttribute(const pugi::xml_node& node, const char (&name)
   return {};
 }
 
-// Calls `visit` for each child element of `node` named `name`, in order. Replies are parsed
-// without processing instructions, so the only named nodes below the root are elements.
-template <std::size_t N, class Visit>
-void ForEachChild(const pugi::xml_node& node, const char (&name)[N], Visit visit) {
+// Calls `visit` with the attribute `key` of each child element of `node` named `name` that has
+// one, in order. Replies are parsed without processing instructions, so the only named nodes below
+// the root are elements.
+template <std::size_t N, std::size_t K, class Visit>
+void ForEachChildValue(const pugi::xml_node& node, const char (&name)[N], const char (&key)[K],
+                       Visit visit) {
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-    if (NameIs(child.name(), name))
-      visit(child);
+    if (!NameIs(child.name(), name))
+      continue;
+    if (const pugi::xml_attribute value = FindAttribute(child, key))
+      visit(value);
+  }
+}
+
+// The root `rootName` of a snapshot reply, parsed into `document` and its copy saved; an empty
+// node when the document has another root. Nothing at all while `definitions` is empty.
+pugi::xml_node LoadSnapshot(pugi::xml_document& document, std::string_view reply,
+                            const char* rootName, const StateDefinitionTable& definitions,
+                            const ReplyCopy& copy) {
+  if (definitions.IsEmpty())
+    return {};
+  LoadReplyDocument(document, reply);
+  SaveReplyCopy(document, copy);
+  return document.child(rootName);
+}
+
+// Calls `visit` with each element child of a snapshot root and its attribute `key`, in order,
+// until the first child without that attribute, which ends the snapshot.
+template <std::size_t K, class Visit>
+void ForEachEntry(const pugi::xml_node& root, const char (&key)[K], Visit visit) {
+  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
+    if (entry.type() != pugi::node_element)
+      continue;
+    const pugi::xml_attribute value = FindAttribute(entry, key);
+    if (!value)
+      return;
+    visit(entry, value);
   }
 }
 
@@ -54,12 +84,8 @@ LONG SnapshotStateId(const pugi::xml_attribute& id) {
 void ApplyStatesSnapshot(std::string_view reply, const EquipmentRegistry& registry,
                          const StateDefinitionTable& definitions, StateWriter& writer,
                          const ReplyCopy& copy) {
-  if (definitions.IsEmpty())
-    return;
   pugi::xml_document document;
-  LoadReplyDocument(document, reply);
-  SaveReplyCopy(document, copy);
-  const pugi::xml_node root = document.child("States");
+  const pugi::xml_node root = LoadSnapshot(document, reply, "States", definitions, copy);
   if (!root)
     return;
 
@@ -76,61 +102,41 @@ void ApplyStatesSnapshot(std::string_view reply, const EquipmentRegistry& regist
         type && type->HasOnGuardState() ? host_state::kNotGuarded : host_state::kGuarded, false);
   }
 
-  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
-    if (entry.type() != pugi::node_element)
-      continue;
-    const pugi::xml_attribute name = FindAttribute(entry, "name");
-    if (!name)
-      return;
+  ForEachEntry(root, "name", [&](const pugi::xml_node& entry, const pugi::xml_attribute& name) {
     const std::size_t device = registry.FindDeviceIndexByShortAddress(name.value());
     if (device == EquipmentRegistry::npos)
-      continue;
+      return;
     const LONG objectId = registry.DeviceObjectId(device);
     const auto* type = typeDefinitions[registry.DeviceTypeIndex(device)];
     bool affectChildren = false;
-    ForEachChild(entry, "state", [&](const pugi::xml_node& state) {
-      const pugi::xml_attribute id = FindAttribute(state, "id");
-      if (!id)
-        return;
+    ForEachChildValue(entry, "state", "id", [&](const pugi::xml_attribute& id) {
       const LONG stateId = SnapshotStateId(id);
       const LONG hostState =
           type ? type->FindStateById(stateId, affectChildren) : host_state::kGuarded;
       if (hostState >= 0)
         writer.SetObjectState(objectId, hostState, affectChildren);
     });
-  }
+  });
 }
 
 void ApplyZoneStatesSnapshot(std::string_view reply, const EquipmentRegistry& registry,
                              const StateDefinitionTable& definitions, StateWriter& writer,
                              const ReplyCopy& copy) {
-  if (definitions.IsEmpty())
-    return;
   pugi::xml_document document;
-  LoadReplyDocument(document, reply);
-  SaveReplyCopy(document, copy);
-  const pugi::xml_node root = document.child("ZoneStates");
+  const pugi::xml_node root = LoadSnapshot(document, reply, "ZoneStates", definitions, copy);
   if (!root)
     return;
 
-  for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
-    if (entry.type() != pugi::node_element)
-      continue;
-    const pugi::xml_attribute id = FindAttribute(entry, "id");
-    if (!id)
-      return;
+  ForEachEntry(root, "id", [&](const pugi::xml_node& entry, const pugi::xml_attribute& id) {
     const TDevItem* zone = registry.FindZone(id.value());
     if (!zone)
-      continue;
-    ForEachChild(entry, "stateClass", [&](const pugi::xml_node& stateClass) {
-      const pugi::xml_attribute code = FindAttribute(stateClass, "stateCode");
-      if (!code)
-        return;
+      return;
+    ForEachChildValue(entry, "stateClass", "stateCode", [&](const pugi::xml_attribute& code) {
       const LONG hostState = StateClassToHostState(code.value());
       if (hostState >= 0)
         writer.SetObjectState(zone->ObjectId, hostState, false);
     });
-  }
+  });
 }
 
 }  // namespace pyravex

@@ -61,6 +61,27 @@ class StopsLinkAtEnd {
   ScriptedPeer& peer_;
 };
 
+// A peer's answers with the first reply to "States" held back until Release.
+class HeldStatesReply {
+ public:
+  ScriptedPeer::Responder Responder() {
+    return [this, released = released_](const std::string& command) {
+      if (command == "States" && !answered_) {
+        released.wait_for(30s);
+        answered_ = true;
+      }
+      return StandardReply(command);
+    };
+  }
+  void Release() { release_.set_value(); }
+  bool Answered() const { return answered_; }
+
+ private:
+  std::promise<void> release_;
+  const std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<bool> answered_{false};
+};
+
 // The driver hosted with the standard site and active, its client port served by `peer_`; the
 // worker is not started and the queue is empty. The link runs on shortened waits in real time, or
 // with the module's own waits on `clock_`, which moves only when the test moves it.
@@ -195,17 +216,9 @@ TEST_F(CommandWorkerTest, TheLinkIsLostAtTheThirdFailedAttemptInARow) {
 }
 
 TEST_F(CommandWorkerTest, StopWaitsThreeSecondsForTheWorkerThenAbortsItsExchange) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> answered{false};
+  HeldStatesReply held;
   const StopsLinkAtEnd stop(driver_, peer_);
-  peer_.SetResponder([&, released](const std::string& command) {
-    if (command == "States") {
-      released.wait_for(30s);
-      answered = true;
-    }
-    return StandardReply(command);
-  });
+  peer_.SetResponder(held.Responder());
   peer_.Up();
   HostOnManualClock();
   driver_->Execute(site_.DriverId, 99);  // States, ZoneStates: sent at once
@@ -220,10 +233,10 @@ TEST_F(CommandWorkerTest, StopWaitsThreeSecondsForTheWorkerThenAbortsItsExchange
   EXPECT_EQ(stopping.wait_for(0s), std::future_status::timeout);
   clock_.Advance(1ms);
   ASSERT_EQ(stopping.wait_for(10s), std::future_status::ready);
-  EXPECT_FALSE(answered) << "the pending exchange was aborted, not answered";
+  EXPECT_FALSE(held.Answered()) << "the pending exchange was aborted, not answered";
   EXPECT_EQ(clock_.Now() - start, kModuleTiming.WorkerStopWait);
-  release.set_value();
-  ASSERT_TRUE(Eventually([&] { return answered.load(); }));
+  held.Release();
+  ASSERT_TRUE(Eventually([&] { return held.Answered(); }));
 }
 
 // Sends "Zone:Guard:Set:7" to a peer that refuses it with status 500 `refusals` times before it
@@ -394,28 +407,20 @@ TEST_F(CommandWorkerTest, TheExchangeLogHoldsCommandsAndCutRepliesButNoKeepAlive
 }
 
 TEST_F(CommandWorkerTest, StopAbortsAPendingExchangeAndTheCommandWaitsForTheNextWorker) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> answered{false};
+  HeldStatesReply held;
   const StopsLinkAtEnd stop(driver_, peer_);
-  peer_.SetResponder([&, released](const std::string& command) {
-    if (command == "States" && !answered) {
-      released.wait_for(30s);
-      answered = true;
-    }
-    return StandardReply(command);
-  });
+  peer_.SetResponder(held.Responder());
   peer_.Up();
   Host();
   driver_->Execute(site_.DriverId, 99);  // States, ZoneStates
   driver_->Start();
   ASSERT_TRUE(Eventually([&] { return peer_.Commands().size() == 1; }));
   driver_->Stop();
-  EXPECT_FALSE(answered) << "Stop returned while the peer still held its reply";
+  EXPECT_FALSE(held.Answered()) << "Stop returned while the peer still held its reply";
   EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "States")
       << "the command stays queued";
-  release.set_value();
-  ASSERT_TRUE(Eventually([&] { return answered.load(); }));
+  held.Release();
+  ASSERT_TRUE(Eventually([&] { return held.Answered(); }));
 
   driver_->Start();
   ASSERT_TRUE(CommandsReach(2));

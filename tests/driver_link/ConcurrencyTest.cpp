@@ -29,12 +29,6 @@ constexpr int kMinRoundsPerPoster = 10;
 constexpr int kRebuilds = 12;
 constexpr int kEventLists = 30;
 
-std::string Uid(int device) {
-  char uid[64];
-  std::snprintf(uid, sizeof uid, "CCCC0000-0000-0000-0000-%012d", device);
-  return uid;
-}
-
 // Posts `body` until the server takes it: a restart in between closes connections and refuses new
 // ones for a moment. The status of the answer that ended the attempts.
 int PostUntilTaken(httplib::Client& client, const std::string& body) {
@@ -66,7 +60,7 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
   layout.PortServer = FreePort();
   layout.PortClient = peer.Port();
   for (int device = 0; device < kPosters * kDevicesPerPoster; ++device)
-    layout.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
+    layout.Devices.push_back({NumberedDeviceUid(device), kDetectorType, std::to_string(device)});
   for (int poster = 0; poster < kPosters; ++poster) {
     ZoneLayout zone{100 + poster, {}};
     for (int i = 0; i < kDevicesPerPoster; ++i)
@@ -92,7 +86,7 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
         const bool last = round >= kMinRoundsPerPoster && rebuilt;
         std::string states = "<States>";
         for (int i = 0; i < kDevicesPerPoster; ++i) {
-          states += "<state deviceUID=\"" + Uid(poster * kDevicesPerPoster + i) +
+          states += "<state deviceUID=\"" + NumberedDeviceUid(poster * kDevicesPerPoster + i) +
                     "\" stateCode=\"" + (last || round % 2 ? "Fire" : "Failure") +
                     "\" add=\"1\" stateID=\"" + std::to_string(130 + round % 2) + "\"/>";
         }
@@ -110,7 +104,8 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
       const std::string events = "<Events><event IDEvents=\"" + std::to_string(list) +
                                  "\" DT=\"05.03.2024 17:08:09\" EventRawData=\"38 00 00 00 00 04\""
                                  " IDDevices=\"" +
-                                 Uid(list % (kPosters * kDevicesPerPoster)) + "\"/></Events>";
+                                 NumberedDeviceUid(list % (kPosters * kDevicesPerPoster)) +
+                                 "\"/></Events>";
       if (PostUntilTaken(client, events) != 200)
         ++refused;
     }

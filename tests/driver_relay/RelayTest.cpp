@@ -44,17 +44,28 @@ void PrintTo(const RelayCase& value, std::ostream* out) {
   *out << value.description;
 }
 
-class Relay : public HostFixture, public testing::WithParamInterface<RelayCase> {
+// The relay on a host of station HostStation(): a zone of address 7 below the driver node, and a
+// device class of the driver's type that records the network texts the host delivers to it.
+class RelayOnHost : public HostFixture {
  protected:
+  virtual LONG HostStation() const { return 0; }
+
   void SetUp() override {
     HostFixture::SetUp();
+    if (HostStation() != 0) {
+      core_->Shutdown();
+      host::core::HostCoreOptions options;
+      options.station = HostStation();
+      core_ = OpenCore(options);
+      tree_ = TreeOf(core_);
+    }
     zone_ = CreateChild(Node(kDriverId).Get(), 13, 7);
     deviceClass_ = com::MakeCom<ListeningClass>();
     deviceClass_->SetClassNumber(268);
     ASSERT_OK(deviceClass_->SetCore(core_->Identity()));
     core_->AttachDeviceClass(268, deviceClass_);
     relay_ = com::MakeCom<pyravex::TRubezhR3Net>();
-    ASSERT_OK(relay_->InitInstance(kDriverId, 0, deviceClass_->Identity()));
+    ASSERT_OK(relay_->InitInstance(kDriverId, HostStation(), deviceClass_->Identity()));
   }
   void TearDown() override {
     relay_.Reset();
@@ -74,6 +85,8 @@ class Relay : public HostFixture, public testing::WithParamInterface<RelayCase> 
   com::ComPtr<ListeningClass> deviceClass_;
   com::ComPtr<pyravex::TRubezhR3Net> relay_;
 };
+
+class Relay : public RelayOnHost, public testing::WithParamInterface<RelayCase> {};
 
 TEST_P(Relay, TurnsCommandsIntoNetworkTextsForTheInstances) {
   const RelayCase& param = GetParam();
@@ -110,46 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A host on station 5 and a zone on station 5 or 6: what the relay sends for the zone goes to the
 // zone's station, which is this host or another one; resets and refreshes go to every station.
-class RelayToStation : public HostFixture {
+class RelayToStation : public RelayOnHost {
  protected:
   static constexpr LONG kThisStation = 5;
   static constexpr LONG kOtherStation = 6;
 
-  void SetUp() override {
-    HostFixture::SetUp();
-    core_->Shutdown();
-    host::core::HostCoreOptions options;
-    options.station = kThisStation;
-    core_ = OpenCore(options);
-    tree_ = TreeOf(core_);
-    zone_ = CreateChild(Node(kDriverId).Get(), 13, 7);
-    deviceClass_ = com::MakeCom<ListeningClass>();
-    deviceClass_->SetClassNumber(268);
-    ASSERT_OK(deviceClass_->SetCore(core_->Identity()));
-    core_->AttachDeviceClass(268, deviceClass_);
-    relay_ = com::MakeCom<pyravex::TRubezhR3Net>();
-    ASSERT_OK(relay_->InitInstance(kDriverId, kThisStation, deviceClass_->Identity()));
-  }
-  void TearDown() override {
-    relay_.Reset();
-    deviceClass_->Clear();
-    deviceClass_.Reset();
-    zone_.Reset();
-    HostFixture::TearDown();
-  }
+  LONG HostStation() const override { return kThisStation; }
 
-  // What reached this host's device class when the relay was given `code` for the zone.
+  // What reached this host's device class once the relay was given `code` for the zone.
   std::vector<std::string> DeliveredHere(LONG code) {
     VARIANT_BOOL handled = VARIANT_TRUE;
     EXPECT_OK(relay_->ExecuteCommand(Id(zone_.Get()), 0, code, 0, 0, nullptr, &handled));
-    EXPECT_TRUE(core_->WaitForHostThread(std::chrono::seconds(10)));
-    return deviceClass_->Texts();
+    return Delivered();
   }
-
-  com::ScopedCoInitialize com_{COINIT_MULTITHREADED};
-  com::ComPtr<IBSubDevice> zone_;
-  com::ComPtr<ListeningClass> deviceClass_;
-  com::ComPtr<pyravex::TRubezhR3Net> relay_;
 };
 
 TEST_F(RelayToStation, GuardAndStateCommandsGoToTheStationOfTheirNode) {
