@@ -3,7 +3,8 @@
 #include "common/text/GuidText.h"
 #include "common/xml/Load.h"
 #include "common/xml/TextContent.h"
-#include "driver/core/ReplyDocument.h"
+#include "common/text/GuidText.h"
+#include "driver/protocol/ReplyDocument.h"
 
 namespace pyravex {
 
