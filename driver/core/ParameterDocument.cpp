@@ -3,7 +3,6 @@
 #include "common/text/GuidText.h"
 #include "common/xml/Load.h"
 #include "common/xml/TextContent.h"
-#include "common/text/GuidText.h"
 #include "driver/protocol/ReplyDocument.h"
 
 namespace pyravex {

@@ -77,7 +77,7 @@ void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
 std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std::string url,
                                                            TCommandList& queue) {
   return threads::Thread::Create<TCommandThread>(owner, std::move(url), queue, Client, Timing,
-                                                  Time);
+                                                 Time);
 }
 
 void TSDKDataModule::HandleNotificationRequest(const httplib::Request&, httplib::Response& response,
