@@ -15,19 +15,14 @@
 
 #include <httplib.h>
 
-#include "tests/driver_link/HostedSite.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/SiteLayout.h"
 
 namespace {
 
 using namespace pyravex;
-using namespace pyravex::link_testing;
-
-constexpr const char* kDeviceRegistry =
-    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
-    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
-    R"(<state id="140" code="Smoke" class="Warning" affectChildren="1"/></drv>)"
-    R"(<drv id="11111111-2222-3333-4444-555555555555"><state id="130" code="Fire" class="Alarm"/>)"
-    R"(</drv></DeviceRegistry>)";
+using namespace pyravex::testkit;
 
 // The hosted driver, made once for the whole run in a folder in memory (every posted event is
 // synced to the host's journal). The worker is not started: commands stay queued and are dropped
@@ -42,11 +37,11 @@ class Harness {
       __builtin_trap();
     const std::filesystem::path folder = pattern;
     ::setenv("VELANTIS_LOG_DIR", folder.c_str(), 1);
-    const TestSite site =
-        CreateTestSite(folder / "host.db", StandardSite(FreeTcpPort(), FreeTcpPort()));
+    const SiteDatabase site =
+        CreateSiteDatabase(folder / "host.db", StandardSite(FreePort(), FreePort()));
     driver_ = std::make_unique<HostedDriver>(site, folder);
     driver_->RefreshRegistry();
-    driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site.DriverId);
+    driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site.DriverId);
   }
 
   void Feed(std::string_view body) {
@@ -59,7 +54,7 @@ class Harness {
         [](const httplib::MultipartContentHeader&, const httplib::ContentReceiver&) {
           return false;
         });
-    driver_->Link().IdHTTPServerCommandGet(request, response, content);
+    driver_->Link().HandleNotificationRequest(request, response, content);
     // -1 is the library's "not set", which it answers as 200.
     if (response.status != -1 && response.status != 500 && response.status != 413)
       __builtin_trap();

@@ -34,7 +34,7 @@ com::ComPtr<IBSubDevice> WriteItem(IBSubDevice& parent, LONG kind,
   return node;
 }
 
-int WriteDevices(IBSubDevice& parent, const rubezh::TRubezhConfigList& records) {
+int WriteDevices(IBSubDevice& parent, const rubezh::RubezhConfigList& records) {
   int written = 0;
   for (const auto& record : records) {
     const LONG nodeKind = record->Kind != 0 ? record->Kind : kind::kDevice;
@@ -50,8 +50,8 @@ HostedFscSite::HostedFscSite(const std::filesystem::path& fsc) {
   const auto driver = site_.Driver();
   const auto lists = testing_support::AddRubezhLists(*driver.Get());
   if (!fsc.empty()) {
-    rubezh::TRubezhConfigList devices;
-    rubezh::TRubezhConfigList zones;
+    rubezh::RubezhConfigList devices;
+    rubezh::RubezhConfigList zones;
     std::string text;
     std::string error;
     if (!rubezh::LoadConfigFile(fsc, devices, zones, text, &error))

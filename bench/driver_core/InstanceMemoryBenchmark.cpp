@@ -14,7 +14,7 @@
 #include "common/host/HostNodes.h"
 #include "common/host/NodeList.h"
 #include "driver/core/TRubezhR3Int.h"
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
 #include "host/core/HostCore.h"
 #include "host/storage/NewDatabase.h"
 
@@ -88,7 +88,7 @@ struct HostedSite {
   // Heap kept by one instance from its creation to the end of its registration.
   long long InstanceBytes() {
     const long long before = HeapInUse();
-    const auto instance = com::MakeCom<TRubezhR3Int>(folder);
+    const auto instance = com::MakeCom<TRubezhR3Int>(nullptr, folder);
     host::CheckHost(instance->InitInstance(driverId, 0, deviceClass->Identity()), "InitInstance");
     host::CheckHost(instance->SetRegistryHandle(1), "SetRegistryHandle");
     const long long after = HeapInUse();

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "bench/driver_core/SnapshotSite.h"
-#include "driver/core/ReplyDocument.h"
-#include "driver/core/StateSnapshots.h"
+#include "driver/protocol/ReplyDocument.h"
+#include "driver/protocol/StateSnapshots.h"
 
 namespace pyravex::bench {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/core/TDevItem.h"
-#include "driver/core/TDevStateItem.h"
+#include "driver/protocol/TDevItem.h"
+#include "driver/protocol/TDevStateItem.h"
 
 // A synthetic site for the benchmarks: devices of many equipment types with GUID-length texts,
 // the "DeviceRegistry" definitions of those types, and a "States" reply naming every device.

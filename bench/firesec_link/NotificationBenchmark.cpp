@@ -30,34 +30,27 @@
 #include <httplib.h>
 
 #include "driver/link/NotificationServer.h"
-#include "tests/driver_link/HostedSite.h"
+#include "driver/protocol/HostStates.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/SiteLayout.h"
 
 namespace {
 
 using namespace pyravex;
-using namespace pyravex::link_testing;
-using Clock = std::chrono::steady_clock;
+using namespace pyravex::testkit;
+using Stopwatch = std::chrono::steady_clock;
 
 constexpr int kDevices = 100;
 constexpr int kZones = 10;
 constexpr int kClients = 4;
 
-constexpr const char* kDeviceRegistry =
-    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
-    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
-    R"(</drv></DeviceRegistry>)";
-
-std::string Uid(int device) {
-  char uid[64];
-  std::snprintf(uid, sizeof uid, "DDDD0000-0000-0000-0000-%012d", device);
-  return uid;
-}
-
 // One device state, appearing: alternately a fire and the guard state, so that every post changes
 // what the host holds.
 std::string OneState(int device, bool fire) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><States><state deviceUID=\"" + Uid(device) +
-         "\" stateCode=\"" + (fire ? "Fire" : "OnGuard") + "\" add=\"1\"/></States>";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><States><state deviceUID=\"" +
+         NumberedDeviceUid(device) + "\" stateCode=\"" + (fire ? "Fire" : "OnGuard") +
+         "\" add=\"1\"/></States>";
 }
 
 // The bare server: the notification server's connection settings (address reuse, body bound,
@@ -110,26 +103,26 @@ class HostedLink {
       std::abort();
     folder_ = pattern;
     ::setenv("VELANTIS_LOG_DIR", folder_.c_str(), 1);
-    SiteSpec layout;
-    layout.PortServer = port_ = FreeTcpPort();
-    layout.PortClient = FreeTcpPort();
+    SiteLayout layout;
+    layout.PortServer = port_ = FreePort();
+    layout.PortClient = FreePort();
     for (int device = 0; device < kDevices; ++device)
-      layout.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
+      layout.Devices.push_back({NumberedDeviceUid(device), kDetectorType, std::to_string(device)});
     for (int zone = 0; zone < kZones; ++zone) {
-      ZoneSpec members{zone + 1, {}};
+      ZoneLayout members{zone + 1, {}};
       for (int device = zone; device < kDevices; device += kZones)
         members.Members.push_back(device);
       layout.Zones.push_back(members);
     }
-    site_ = CreateTestSite(folder_ / "host.db", layout);
+    site_ = CreateSiteDatabase(folder_ / "host.db", layout);
     driver_ = std::make_unique<HostedDriver>(site_, folder_);
     driver_->RefreshRegistry();
-    driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
+    driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
     subscription_ = driver_->Core().Subscribe([this](const host::core::HostChange& change) {
       if (const auto* written = std::get_if<host::core::StateChanged>(&change)) {
         {
           std::lock_guard lock(mutex_);
-          written_[written->nodeId] = {written->state, Clock::now()};
+          written_[written->nodeId] = {written->state, Stopwatch::now()};
         }
         changed_.notify_all();
       }
@@ -147,9 +140,10 @@ class HostedLink {
   LONG State(int device) { return driver_->State(DeviceId(device)); }
 
   // When the node got `state` written, not before `since`; waits for it at most a second.
-  std::optional<Clock::time_point> WhenWritten(LONG nodeId, LONG state, Clock::time_point since) {
+  std::optional<Stopwatch::time_point> WhenWritten(LONG nodeId, LONG state,
+                                                   Stopwatch::time_point since) {
     std::unique_lock lock(mutex_);
-    std::optional<Clock::time_point> when;
+    std::optional<Stopwatch::time_point> when;
     changed_.wait_for(lock, std::chrono::seconds(1), [&] {
       const auto found = written_.find(nodeId);
       if (found == written_.end() || found->second.first != state || found->second.second < since)
@@ -163,11 +157,11 @@ class HostedLink {
  private:
   std::filesystem::path folder_;
   int port_ = 0;
-  TestSite site_;
+  SiteDatabase site_;
   std::unique_ptr<HostedDriver> driver_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::map<LONG, std::pair<LONG, Clock::time_point>> written_;  // guarded by mutex_
+  std::map<LONG, std::pair<LONG, Stopwatch::time_point>> written_;  // guarded by mutex_
   host::core::ChangeFeed::Subscription subscription_;
 };
 
@@ -228,13 +222,14 @@ void BM_BareRoundTrip(benchmark::State& state) {
   std::vector<double> microseconds;
   int round = 0;
   for (auto _ : state) {
-    const auto sent = Clock::now();
+    const auto sent = Stopwatch::now();
     const httplib::Result result = client->Post("/", OneState(0, ++round % 2 == 0), "text/xml");
     if (!result || result->status != 200) {
       state.SkipWithError("a post was not answered");
       break;
     }
-    microseconds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+    microseconds.push_back(
+        std::chrono::duration<double, std::micro>(Stopwatch::now() - sent).count());
   }
   ReportMedian(state, microseconds);
 }
@@ -247,12 +242,12 @@ void BM_NotificationToHostState(benchmark::State& state) {
   for (auto _ : state) {
     // Each post changes its device's state (the host publishes changes only).
     const int device = round % kDevices;
-    const bool fire = hosted->State(device) != 4;
+    const bool fire = hosted->State(device) != host_state::kAlarm;
     ++round;
-    const auto sent = Clock::now();
+    const auto sent = Stopwatch::now();
     const httplib::Result result = client->Post("/", OneState(device, fire), "text/xml");
-    const std::optional<Clock::time_point> written =
-        hosted->WhenWritten(hosted->DeviceId(device), fire ? 4 : 34, sent);
+    const std::optional<Stopwatch::time_point> written = hosted->WhenWritten(
+        hosted->DeviceId(device), fire ? host_state::kAlarm : host_state::kGuarded, sent);
     if (!result || result->status != 200 || !written) {
       state.SkipWithError("the state did not reach the host");
       break;

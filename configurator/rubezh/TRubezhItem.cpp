@@ -43,7 +43,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 const DeviceNodeFactory TRubezhItem::Class{"TRubezhItem", &CreateDeviceNode<TRubezhItem>};
 
-TRubezhItem::TRubezhItem() : Params(std::make_shared<rubezh::TParamDocument>()) {}
+TRubezhItem::TRubezhItem() : Params(std::make_shared<rubezh::ParamDocument>()) {}
 
 void TRubezhItem::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) {
   const bool givenHostNode = static_cast<bool>(subDevice);
@@ -65,7 +65,7 @@ void TRubezhItem::ReadContent() {
   IBSubDevice& node = *SubDevice.Get();
   const com::ComPtr<IBParams> params = host::NodeParams(node);
   Indicators = SplitLines(host::ReadStringParam(*params.Get(), kIndicators, ""));
-  Params = std::make_shared<rubezh::TParamDocument>();
+  Params = std::make_shared<rubezh::ParamDocument>();
   if (const std::string text = host::ReadStringParam(*params.Get(), kParameters, "");
       !text.empty() && !Params->LoadXmlText(text)) {
     logging::LogText("TRubezhItem.ReadContent: unreadable \"parameters\" of node " +

@@ -33,7 +33,7 @@ class TRubezhItem : public TDeviceNodeData {
   // The indicator zone entries, in order.
   std::vector<std::string> Indicators;
   // The parameter document; shared with the import record it came from. Never null.
-  std::shared_ptr<rubezh::TParamDocument> Params;
+  std::shared_ptr<rubezh::ParamDocument> Params;
   // The equipment identifier: "GUID" of Params.
   std::string Guid;
 };

@@ -4,9 +4,9 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
-#include "driver/core/AutomationDate.h"
 #include "driver/core/ConfigurationWindow.h"
 #include "driver/core/HostEvents.h"
+#include "driver/protocol/AutomationDate.h"
 
 namespace pyravex {
 

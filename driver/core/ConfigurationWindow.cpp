@@ -6,7 +6,8 @@
 #include "common/host/HostCall.h"
 #include "common/host/PluginInterfaces.h"
 #include "common/notice/Notice.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/core/HostService.h"
+#include "driver/product/DriverIdentity.h"
 
 namespace pyravex {
 namespace {
@@ -22,12 +23,7 @@ bool ShowConfigurator(IBCore& core) {
 }
 
 com::ComPtr<IBLockManager> LockManagerOf(IBLockProvider& provider) {
-  com::ComPtr<IBLockManager> manager;
-  host::CheckHost(provider.GetLockManager(manager.ReleaseAndGetAddressOf()),
-                  "IBLockProvider.GetLockManager");
-  if (!manager)
-    throw host::HostCallError(E_POINTER, "IBLockProvider.GetLockManager");
-  return manager;
+  return RequireService(provider, &IBLockProvider::GetLockManager, "IBLockProvider.GetLockManager");
 }
 
 void ReleaseLock(IBLockProvider& provider, LONG lockId) {

@@ -2,14 +2,13 @@
 
 #include "common/com/ComPtr.h"
 #include "common/host/HostCall.h"
+#include "driver/core/HostService.h"
 
 namespace pyravex {
 
 void PostHostEvent(IBCore& core, LONG objectId, LONG eventCode, DATE time) {
-  com::ComPtr<IBEventService> events;
-  host::CheckHost(core.GetEventService(events.ReleaseAndGetAddressOf()), "IBCore.GetEventService");
-  if (!events)
-    throw host::HostCallError(E_POINTER, "IBCore.GetEventService");
+  const com::ComPtr<IBEventService> events =
+      RequireService(core, &IBCore::GetEventService, "IBCore.GetEventService");
   com::ComPtr<IBEvent> event;
   host::CheckHost(events->CreateEvent(objectId, eventCode, event.ReleaseAndGetAddressOf()),
                   "IBEventService.CreateEvent");

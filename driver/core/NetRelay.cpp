@@ -3,15 +3,14 @@
 #include "common/com/Bstr.h"
 #include "common/com/ComPtr.h"
 #include "common/host/HostCall.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/core/HostService.h"
+#include "driver/product/DriverIdentity.h"
 
 namespace pyravex {
 
 void SendNetText(IBCore& core, LONG target, std::string_view text) {
-  com::ComPtr<IBNetService> network;
-  host::CheckHost(core.GetNetService(network.ReleaseAndGetAddressOf()), "IBCore.GetNetService");
-  if (!network)
-    throw host::HostCallError(E_POINTER, "IBCore.GetNetService");
+  const com::ComPtr<IBNetService> network =
+      RequireService(core, &IBCore::GetNetService, "IBCore.GetNetService");
   const com::Bstr wide(text);
   host::CheckHost(network->SendText(wide.Get(), target, kDriverType, kNetChannel),
                   "IBNetService.SendText");

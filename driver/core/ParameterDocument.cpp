@@ -3,7 +3,7 @@
 #include "common/text/GuidText.h"
 #include "common/xml/Load.h"
 #include "common/xml/TextContent.h"
-#include "driver/core/ReplyDocument.h"
+#include "driver/protocol/ReplyDocument.h"
 
 namespace pyravex {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/host/DeviceTree.h"
-#include "driver/core/TDevItem.h"
+#include "driver/protocol/TDevItem.h"
 
 namespace pyravex {
 

@@ -14,17 +14,20 @@
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
 #include "common/text/Decimal.h"
-#include "driver/core/AutomationDate.h"
 #include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
-#include "driver/core/DeviceRegistryReply.h"
-#include "driver/core/DriverErrors.h"
 #include "driver/core/HostEvents.h"
-#include "driver/core/HostStates.h"
+#include "driver/core/HostService.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
-#include "driver/core/StateSnapshots.h"
-#include "driver/framework/DriverIdentity.h"
+#include "driver/product/DriverIdentity.h"
+#include "driver/protocol/AutomationDate.h"
+#include "driver/protocol/DeviceRegistryReply.h"
+#include "driver/protocol/DriverErrors.h"
+#include "driver/protocol/EventList.h"
+#include "driver/protocol/HostStates.h"
+#include "driver/protocol/Notification.h"
+#include "driver/protocol/StateSnapshots.h"
 
 namespace pyravex {
 namespace {
@@ -33,6 +36,7 @@ namespace {
 namespace event {
 constexpr LONG kLinkUp = 1;
 constexpr LONG kLinkLost = 2;
+constexpr LONG kServerCannotListen = 3;
 constexpr LONG kNotGuardZone = 4;
 constexpr LONG kCommandRefused = 5;
 constexpr LONG kGuardCommandNotGuardZone = 7;
@@ -71,20 +75,17 @@ class ForwardingStateWriter final : public StateWriter {
 };
 
 com::ComPtr<IBObjectRegistry> ObjectRegistryOf(IBCore& core) {
-  com::ComPtr<IBObjectRegistry> registry;
-  host::CheckHost(core.GetObjectRegistry(registry.ReleaseAndGetAddressOf()),
-                  "IBCore.GetObjectRegistry");
-  if (!registry)
-    throw host::HostCallError(E_POINTER, "IBCore.GetObjectRegistry");
-  return registry;
+  return RequireService(core, &IBCore::GetObjectRegistry, "IBCore.GetObjectRegistry");
 }
 
 }  // namespace
 
-TRubezhR3Int::TRubezhR3Int() : TRubezhR3Int(com::ThisModulePath().parent_path()) {}
+TRubezhR3Int::TRubezhR3Int(FireSecLink* link)
+    : TRubezhR3Int(link, com::ThisModulePath().parent_path()) {}
 
-TRubezhR3Int::TRubezhR3Int(std::filesystem::path moduleFolder)
-    : moduleFolder_(std::move(moduleFolder)),
+TRubezhR3Int::TRubezhR3Int(FireSecLink* link, std::filesystem::path moduleFolder)
+    : link_(link),
+      moduleFolder_(std::move(moduleFolder)),
       registry_(std::make_shared<const EquipmentRegistry>()),
       definitions_(std::make_shared<const StateDefinitionTable>()) {
   Name = kDriverDisplayName;
@@ -105,7 +106,7 @@ TRubezhR3Int::~TRubezhR3Int() {
 
 // ---- Host calls -------------------------------------------------------------------------------
 
-HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
+HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG station, IUnknown* deviceClass) {
   return host::ComMethod([&] {
     resyncPending_ = true;
     active_ = false;
@@ -113,7 +114,7 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG param2, IUnknown* deviceC
     PublishStateDefinitions(std::make_shared<const StateDefinitionTable>());
     commandQueue_.Clear();
 
-    InitializeIdentity(driverId, param2, deviceClass);
+    InitializeIdentity(driverId, station, deviceClass);
     const com::ComPtr<IBCore> core = Core();
     const com::ComPtr<IBSubDevice> driverNode = DriverNode(*host::DeviceTreeOf(*core.Get()).Get());
     if (!driverNode)
@@ -165,8 +166,8 @@ HRESULT TRubezhR3Int::Start() {
     // One worker per queue: a second one would take entries from under the first.
     if (commandWorker_)
       return;
-    if (FireSecLink* link = InstalledFireSecLink())
-      commandWorker_ = link->StartWorker(*this, BaseUrl(), commandQueue_);
+    if (link_)
+      commandWorker_ = link_->StartWorker(*this, BaseUrl(), commandQueue_);
   });
 }
 
@@ -310,8 +311,8 @@ void TRubezhR3Int::ReadConnectionSettings(IBSubDevice& driverNode) {
                                                host::connection::kDefaultIp);
   const LONG portServer = host::ReadIntParam(*settings.Get(), host::connection::kPortServerParam,
                                              host::connection::kDefaultPortServer);
-  if (FireSecLink* link = InstalledFireSecLink())
-    link->RestartServer(*this, portServer);
+  if (link_)
+    link_->RestartServer(*this, portServer);
   const LONG portClient = host::ReadIntParam(*settings.Get(), host::connection::kPortClientParam,
                                              host::connection::kDefaultPortClient);
   std::lock_guard lock(tablesLock_);
@@ -530,8 +531,18 @@ void TRubezhR3Int::HandlePulledEvents(std::string_view reply) {
   LoadReplyDocument(document, reply);
   // Kept whatever "logging" says.
   SaveDocumentFile(document, LogsFolder() / "UnBufferize.xml");
-  if (FireSecLink* link = InstalledFireSecLink())
-    link->ParseEvents(*this, document, true);
+  ParseEvents(*this, document.document_element(), /*pulled=*/true);
+}
+
+// ---- Notifications ----------------------------------------------------------------------------
+
+std::optional<std::string> TRubezhR3Int::HandleNotification(
+    std::string_view body, const logging::LocalDateTime& received) {
+  return ProcessNotification(*this, body, LoggedCopy(NotificationDumpName(received)));
+}
+
+void TRubezhR3Int::OnServerCannotListen() {
+  PostEvent(0, event::kServerCannotListen, NowAsAutomationDate());
 }
 
 std::optional<std::filesystem::path> TRubezhR3Int::LoggedCopy(std::string_view fileName) const {

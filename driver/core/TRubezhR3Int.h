@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "common/host/PluginInterfaces.h"
-#include "driver/core/EquipmentRegistry.h"
-#include "driver/core/FireSecLink.h"
-#include "driver/core/StateDefinitionTable.h"
-#include "driver/core/TCommandList.h"
 #include "driver/framework/TOPSDevice.h"
+#include "driver/protocol/EquipmentRegistry.h"
+#include "driver/protocol/FireSecLink.h"
+#include "driver/protocol/LinkOwner.h"
+#include "driver/protocol/NotificationTarget.h"
+#include "driver/protocol/StateDefinitionTable.h"
+#include "driver/protocol/TCommandList.h"
 
 namespace pyravex {
 
@@ -23,10 +25,14 @@ namespace pyravex {
 // owns the queue of commands for the FireSec integration client, turns replies into host states
 // and host events, and keeps the number of the last FireSec event taken over.
 //
+// The module's link to the FireSec integration client is handed over at creation: the instance
+// restarts its notification server, starts and stops its command worker, and is the link's
+// LinkOwner; the protocol's notification and event parsing act on it as a NotificationTarget.
+//
 // Threads. Three kinds of thread enter an instance at the same time: the host's calling threads
 // (the COM methods), the worker's thread (OnLinkChanged, HandleReply) and the notification
-// server's connection threads (the look-ups, SetObjectState, PostEvent, MarkAllNoLink,
-// RequestStates, SaveLastMesID). How they are kept apart:
+// server's connection threads (HandleNotification: the look-ups, SetObjectState, PostEvent,
+// MarkAllNoLink, RequestStates, SaveLastMesID). How they are kept apart:
 //  - The registry and the state definitions are immutable tables swapped whole under
 //    `tablesLock_`; a reader takes a reference (Registry(), StateDefinitions()) and keeps a
 //    consistent table for as long as it holds it, however often the host or the worker rebuilds.
@@ -37,17 +43,27 @@ namespace pyravex {
 //    by `workerLock_`, which is never taken by the worker itself.
 //  - No lock is held while the host is called, except `reloadLock_` (only host threads take it)
 //    and `groupMaximumLock_` (node reads and one write, which never call back).
-class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
+class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
+                           public LinkOwner,
+                           public NotificationTarget {
  public:
-  // The instance of the loaded driver module: "Logs" goes beside the module's file.
-  TRubezhR3Int();
-  // An instance whose module folder is `moduleFolder` (with or without a trailing separator).
-  explicit TRubezhR3Int(std::filesystem::path moduleFolder);
+  // An instance of the loaded driver module on the module's link (none: nothing listens and
+  // nothing is sent): "Logs" goes beside the module's file.
+  explicit TRubezhR3Int(FireSecLink* link);
+  // The same with the module folder `moduleFolder` (with or without a trailing separator).
+  TRubezhR3Int(FireSecLink* link, std::filesystem::path moduleFolder);
   ~TRubezhR3Int() override;
+
+  // IUnknown, one identity for every interface the instance answers, LinkOwner included.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    return ComExtends::QueryInterface(iid, object);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ComExtends::AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ComExtends::Release(); }
 
   // IBCustomDeviceInst. Each returns success or the failure of an error raised inside it; what
   // was done before the error stays done.
-  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG station,
                                          IUnknown* deviceClass) override;
   HRESULT STDMETHODCALLTYPE DoneInstance() override;
   HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG arg4,
@@ -68,41 +84,44 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
   // first group of the node (its first zone) as the maximum of the group's member states. Nothing
   // while the instance is inactive, for a negative state or for an unknown node. Throws
   // host::HostCallError.
-  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren);
+  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren) override;
 
   // Posts a host event at `time`. Object 0 means the driver node, posted even while the instance
   // is inactive (nothing without a driver node); any other object only while it is active.
   // Throws host::HostCallError.
-  void PostEvent(LONG objectId, LONG eventCode, DATE time);
+  void PostEvent(LONG objectId, LONG eventCode, DATE time) override;
 
   // Host state 2 on every device and zone, whatever Active says. Throws host::HostCallError.
-  void MarkAllNoLink();
+  void MarkAllNoLink() override;
   // Queues "States" and "ZoneStates" for the driver node, when there is one.
-  void RequestStates();
+  void RequestStates() override;
   // Writes LastMesID to the driver node's runtime parameter "LastMesID", when there is a node.
-  void SaveLastMesID();
+  void SaveLastMesID() override;
 
-  // The worker's reports, on the worker's thread. Neither throws: a failure is written to the
-  // diagnostic log and the rest of that report is dropped, so the worker goes on.
-  void OnLinkChanged(bool up) noexcept;
+  // LinkOwner: the worker's reports, a pushed notification (dumped to "Logs" when logging is on),
+  // and event 3 on the driver node when the server cannot listen.
+  void OnLinkChanged(bool up) noexcept override;
   void HandleReply(std::string_view reply, std::string_view commandText, bool expectOk,
-                   LONG objectId) noexcept;
+                   LONG objectId) noexcept override;
+  std::optional<std::string> HandleNotification(std::string_view body,
+                                                const logging::LocalDateTime& received) override;
+  void OnServerCannotListen() override;
 
   // Consistent views of the tables, valid for as long as the caller holds them.
-  std::shared_ptr<const EquipmentRegistry> Registry() const;
-  std::shared_ptr<const StateDefinitionTable> StateDefinitions() const;
+  std::shared_ptr<const EquipmentRegistry> Registry() const override;
+  std::shared_ptr<const StateDefinitionTable> StateDefinitions() const override;
 
   TCommandList& CommandQueue() { return commandQueue_; }
   bool IsActive() const { return active_; }
-  bool LoggingEnabled() const { return loggingEnabled_; }
+  bool LoggingEnabled() const override { return loggingEnabled_; }
   LONG LastMesID() const { return lastMesId_; }
-  void SetLastMesID(LONG value) { lastMesId_ = value; }
+  void SetLastMesID(LONG value) override { lastMesId_ = value; }
   // "http://" + ip + ":" + portclient; empty until the settings have been read.
   std::string BaseUrl() const;
   // The folder of the driver module's file, ending with the path separator.
   const std::filesystem::path& ModuleFolder() const { return moduleFolder_; }
   // ModuleFolder + "Logs".
-  std::filesystem::path LogsFolder() const { return moduleFolder_ / "Logs"; }
+  std::filesystem::path LogsFolder() const override { return moduleFolder_ / "Logs"; }
 
  private:
   // ExecuteCommand's dispatcher; returns Handled.
@@ -125,12 +144,14 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int> {
   void HandleAcceptedReply(std::string_view reply, std::string_view commandText, LONG objectId);
   void ApplySnapshot(std::string_view reply, bool zones);
   void HandlePulledEvents(std::string_view reply);
-  // Where a reply copy goes: LogsFolder()/fileName when logging is on, nowhere otherwise.
+  // Where a logged copy (a reply, a notification dump) goes: LogsFolder()/fileName when logging is
+  // on, nowhere otherwise.
   std::optional<std::filesystem::path> LoggedCopy(std::string_view fileName) const;
 
   com::ComPtr<IBSubDevice> DriverNode(IBDeviceTree& tree) const;
   com::ComPtr<IBSubDevice> SettingsNode(IBSubDevice& driverNode) const;
 
+  FireSecLink* const link_;  // the module's; it outlives every instance
   const std::filesystem::path moduleFolder_;
 
   std::atomic<bool> active_{false};

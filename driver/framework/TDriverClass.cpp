@@ -4,6 +4,7 @@
 
 #include "common/com/Runtime.h"
 #include "common/host/ComMethod.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
@@ -34,7 +35,7 @@ com::ComPtr<IBCore> TDriverClass::RequireCore() const {
   return Core;
 }
 
-HRESULT TDriverClass::CreateInstance(LONG driverId, LONG param2, IUnknown** instance) {
+HRESULT TDriverClass::CreateInstance(LONG driverId, LONG station, IUnknown** instance) {
   return host::ComMethod([&] {
     if (!instance)
       return E_POINTER;
@@ -42,7 +43,7 @@ HRESULT TDriverClass::CreateInstance(LONG driverId, LONG param2, IUnknown** inst
     com::ComPtr<IUnknown> created = CreateByClassId(InstanceClassId);
     Instances.Add(created);
     auto deviceInstance = Require<IBCustomDeviceInst>(created, "IBCustomDeviceInst");
-    host::CheckHost(deviceInstance->InitInstance(driverId, param2, Identity()),
+    host::CheckHost(deviceInstance->InitInstance(driverId, station, Identity()),
                     "IBCustomDeviceInst.InitInstance");
     return created.CopyTo(instance);
   });
@@ -88,10 +89,10 @@ HRESULT TDriverClass::RouteCommand(LONG objectId, LONG flag, LONG code, LONG arg
     host::CheckHost(node->GetRelayTarget(&nodeTarget), "IBSubDevice.GetRelayTarget");
     for (const auto& relay : NetDrivers.Snapshot()) {
       LONG relayDriverId = 0;
-      LONG relayParam2 = 0;
+      LONG relayStation = 0;
       host::CheckHost(relay->GetDriverId(&relayDriverId), "IBNetDriver.GetDriverId");
-      host::CheckHost(relay->GetParam2(&relayParam2), "IBNetDriver.GetParam2");
-      if (relayDriverId != nodeDriverId || nodeTarget != relayParam2)
+      host::CheckHost(relay->GetParam2(&relayStation), "IBNetDriver.GetParam2");
+      if (relayDriverId != nodeDriverId || nodeTarget != relayStation)
         continue;
       VARIANT_BOOL relayHandled = *handled;
       host::CheckHost(
@@ -104,10 +105,7 @@ HRESULT TDriverClass::RouteCommand(LONG objectId, LONG flag, LONG code, LONG arg
 }
 
 HRESULT TDriverClass::GetClassNumber(LONG* number) {
-  if (!number)
-    return E_POINTER;
-  *number = ClassNumber;
-  return S_OK;
+  return ReturnValue(number, ClassNumber);
 }
 
 HRESULT TDriverClass::SetClassNumber(LONG number) {
@@ -115,7 +113,7 @@ HRESULT TDriverClass::SetClassNumber(LONG number) {
   return S_OK;
 }
 
-HRESULT TDriverClass::CreateNetDriver(LONG driverId, LONG param2, IUnknown** netDriver) {
+HRESULT TDriverClass::CreateNetDriver(LONG driverId, LONG station, IUnknown** netDriver) {
   return host::ComMethod([&] {
     if (!netDriver)
       return E_POINTER;
@@ -123,19 +121,19 @@ HRESULT TDriverClass::CreateNetDriver(LONG driverId, LONG param2, IUnknown** net
     com::ComPtr<IUnknown> created = CreateByClassId(NetDriverClassId);
     auto relay = Require<IBNetDriver>(created, "IBNetDriver");
     NetDrivers.Add(relay);
-    host::CheckHost(relay->InitInstance(driverId, param2, Identity()), "IBNetDriver.InitInstance");
+    host::CheckHost(relay->InitInstance(driverId, station, Identity()), "IBNetDriver.InitInstance");
     return created.CopyTo(netDriver);
   });
 }
 
-HRESULT TDriverClass::DestroyNetDriver(LONG driverId, LONG param2) {
+HRESULT TDriverClass::DestroyNetDriver(LONG driverId, LONG station) {
   return host::ComMethod([&] {
     for (const auto& relay : NetDrivers.Snapshot()) {
       LONG relayDriverId = 0;
-      LONG relayParam2 = 0;
+      LONG relayStation = 0;
       host::CheckHost(relay->GetDriverId(&relayDriverId), "IBNetDriver.GetDriverId");
-      host::CheckHost(relay->GetParam2(&relayParam2), "IBNetDriver.GetParam2");
-      if (relayDriverId != driverId || relayParam2 != param2)
+      host::CheckHost(relay->GetParam2(&relayStation), "IBNetDriver.GetParam2");
+      if (relayDriverId != driverId || relayStation != station)
         continue;
       host::CheckHost(relay->DoneInstance(), "IBNetDriver.DoneInstance");
       NetDrivers.Remove(relay);
@@ -145,31 +143,19 @@ HRESULT TDriverClass::DestroyNetDriver(LONG driverId, LONG param2) {
 }
 
 HRESULT TDriverClass::GetName(LONG, LONG, BSTR* name) {
-  if (!name)
-    return E_POINTER;
-  *name = nullptr;
-  return S_OK;
+  return ReturnValue(name, nullptr);
 }
 
 HRESULT TDriverClass::Reserved21(BSTR* text) {
-  if (!text)
-    return E_POINTER;
-  *text = nullptr;
-  return S_OK;
+  return ReturnValue(text, nullptr);
 }
 
 HRESULT TDriverClass::IsOPSClass(VARIANT_BOOL* isOps) {
-  if (!isOps)
-    return E_POINTER;
-  *isOps = VARIANT_FALSE;
-  return S_OK;
+  return ReturnValue(isOps, VARIANT_FALSE);
 }
 
 HRESULT TDriverClass::GetOPSNumber(LONG* number) {
-  if (!number)
-    return E_POINTER;
-  *number = 0;
-  return S_OK;
+  return ReturnValue(number, 0);
 }
 
 }  // namespace pyravex

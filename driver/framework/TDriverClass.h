@@ -16,7 +16,7 @@ class TDriverClass : public com::ComObject<IBCustomDeviceClass> {
  public:
   // 3: creates an object of InstanceClassId, lists it, then initialises it with this class. An
   // object that is not a device instance fails the call but stays listed.
-  HRESULT STDMETHODCALLTYPE CreateInstance(LONG driverId, LONG param2,
+  HRESULT STDMETHODCALLTYPE CreateInstance(LONG driverId, LONG station,
                                            IUnknown** instance) override;
   HRESULT STDMETHODCALLTYPE Reserved4() override { return S_OK; }
   // 5: releases the core and every listed instance and relay.
@@ -25,8 +25,8 @@ class TDriverClass : public com::ComObject<IBCustomDeviceClass> {
   // 7: fails with E_NOINTERFACE, keeping the old core, when `core` is not an IBCore.
   HRESULT STDMETHODCALLTYPE SetCore(IUnknown* core) override;
   HRESULT STDMETHODCALLTYPE ReceiveNetString(BSTR, LONG) override { return S_OK; }
-  // 9: hands the command to every relay whose driver id and second number match the node's
-  // position 7 and 17; Handled is written only by a matching relay (the last one wins). An object
+  // 9: hands the command to every relay whose driver id and station match the node's position 7
+  // and 17; Handled is written only by a matching relay (the last one wins). An object
   // the tree does not know is no error and leaves Handled alone.
   HRESULT STDMETHODCALLTYPE RouteCommand(LONG objectId, LONG flag, LONG code, LONG arg4, LONG arg5,
                                          BSTR origin, VARIANT_BOOL* handled) override;
@@ -35,10 +35,10 @@ class TDriverClass : public com::ComObject<IBCustomDeviceClass> {
   HRESULT STDMETHODCALLTYPE Reserved12(LONG) override { return S_OK; }
   // 13: creates an object of NetDriverClassId; it must be a relay, then it is listed and
   // initialised with this class.
-  HRESULT STDMETHODCALLTYPE CreateNetDriver(LONG driverId, LONG param2,
+  HRESULT STDMETHODCALLTYPE CreateNetDriver(LONG driverId, LONG station,
                                             IUnknown** netDriver) override;
   // 14: finishes and unlists the first relay with that pair; no match is no error.
-  HRESULT STDMETHODCALLTYPE DestroyNetDriver(LONG driverId, LONG param2) override;
+  HRESULT STDMETHODCALLTYPE DestroyNetDriver(LONG driverId, LONG station) override;
   HRESULT STDMETHODCALLTYPE Reserved15(LONG, LONG) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetName(LONG, LONG, BSTR* name) override;
   HRESULT STDMETHODCALLTYPE Reserved17() override { return S_OK; }

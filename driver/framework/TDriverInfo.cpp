@@ -9,6 +9,7 @@
 #include "common/host/ComMethod.h"
 #include "common/log/LogFile.h"
 #include "common/text/Encoding.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
@@ -85,17 +86,11 @@ HRESULT TDriverInfo::GetScriptForVersion(BSTR version, VARIANT* script) {
 }
 
 HRESULT TDriverInfo::GetDriverNumber(LONG* number) {
-  if (!number)
-    return E_POINTER;
-  *number = DriverNumber;
-  return S_OK;
+  return ReturnValue(number, DriverNumber);
 }
 
 HRESULT TDriverInfo::GetDriverClassId(CLSID* clsid) {
-  if (!clsid)
-    return E_POINTER;
-  *clsid = DriverClassId;
-  return S_OK;
+  return ReturnValue(clsid, DriverClassId);
 }
 
 }  // namespace pyravex

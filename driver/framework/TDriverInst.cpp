@@ -2,10 +2,11 @@
 
 #include "common/com/Bstr.h"
 #include "common/host/ComMethod.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
-void TDriverInst::InitializeIdentity(LONG driverId, LONG param2, IUnknown* deviceClass) {
+void TDriverInst::InitializeIdentity(LONG driverId, LONG station, IUnknown* deviceClass) {
   com::ComPtr<IBCustomDeviceClass> owner;
   if (deviceClass) {
     host::CheckHost(
@@ -14,7 +15,7 @@ void TDriverInst::InitializeIdentity(LONG driverId, LONG param2, IUnknown* devic
   }
   DeviceClass = owner;
   DriverId = driverId;
-  Param2 = param2;
+  Station = station;
   if (DeviceClass) {
     host::CheckHost(DeviceClass->GetClassNumber(&ClassNumber),
                     "IBCustomDeviceClass.GetClassNumber");
@@ -33,50 +34,32 @@ com::ComPtr<IBCore> TDriverInst::Core() const {
   return typed;
 }
 
-HRESULT TDriverInst::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
-  return host::ComMethod([&] { InitializeIdentity(driverId, param2, deviceClass); });
+HRESULT TDriverInst::InitInstance(LONG driverId, LONG station, IUnknown* deviceClass) {
+  return host::ComMethod([&] { InitializeIdentity(driverId, station, deviceClass); });
 }
 
 HRESULT TDriverInst::ExecuteCommand(LONG, LONG, LONG, LONG, LONG, BSTR, VARIANT_BOOL* handled) {
-  if (!handled)
-    return E_POINTER;
-  *handled = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(handled, VARIANT_TRUE);
 }
 
 HRESULT TDriverInst::Reserved7(LONG, LONG, VARIANT_BOOL* result) {
-  if (!result)
-    return E_POINTER;
-  *result = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(result, VARIANT_TRUE);
 }
 
 HRESULT TDriverInst::Reserved8(LONG, LONG, VARIANT_BOOL* result) {
-  if (!result)
-    return E_POINTER;
-  *result = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(result, VARIANT_TRUE);
 }
 
 HRESULT TDriverInst::Reserved9(LONG, BYTE* result) {
-  if (!result)
-    return E_POINTER;
-  *result = 0;
-  return S_OK;
+  return ReturnValue(result, 0);
 }
 
 HRESULT TDriverInst::GetDriverId(LONG* driverId) {
-  if (!driverId)
-    return E_POINTER;
-  *driverId = DriverId;
-  return S_OK;
+  return ReturnValue(driverId, DriverId);
 }
 
-HRESULT TDriverInst::GetParam2(LONG* param2) {
-  if (!param2)
-    return E_POINTER;
-  *param2 = Param2;
-  return S_OK;
+HRESULT TDriverInst::GetParam2(LONG* station) {
+  return ReturnValue(station, Station);
 }
 
 HRESULT TDriverInst::GetDeviceClass(IBCustomDeviceClass** deviceClass) {

@@ -21,7 +21,7 @@ class TDriverInst : public com::ComObject<IBCustomDeviceInst> {
   // 3: keeps `deviceClass` as IBCustomDeviceClass (E_NOINTERFACE, nothing stored, when it is not
   // one; a null class is accepted and leaves ClassNumber 0), stores both integers and copies the
   // class's number.
-  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG station,
                                          IUnknown* deviceClass) override;
   HRESULT STDMETHODCALLTYPE DoneInstance() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Reserved5(LONG, LONG, LONG, LONG) override { return S_OK; }
@@ -37,7 +37,7 @@ class TDriverInst : public com::ComObject<IBCustomDeviceInst> {
   HRESULT STDMETHODCALLTYPE Stop() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Reserved14() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetDriverId(LONG* driverId) override;
-  HRESULT STDMETHODCALLTYPE GetParam2(LONG* param2) override;
+  HRESULT STDMETHODCALLTYPE GetParam2(LONG* station) override;
   // 17: DeviceClass with an added reference (empty before initialisation).
   HRESULT STDMETHODCALLTYPE GetDeviceClass(IBCustomDeviceClass** deviceClass) override;
   HRESULT STDMETHODCALLTYPE GetName(BSTR* name) override;
@@ -51,7 +51,7 @@ class TDriverInst : public com::ComObject<IBCustomDeviceInst> {
 
  protected:
   // The body of InitInstance, for drivers that extend it; throws on failure.
-  void InitializeIdentity(LONG driverId, LONG param2, IUnknown* deviceClass);
+  void InitializeIdentity(LONG driverId, LONG station, IUnknown* deviceClass);
 
   // The host core, taken anew from DeviceClass position 6 on every call: the instance never
   // keeps the core. Throws host::HostCallError when there is no class or it gives no core.
@@ -59,7 +59,7 @@ class TDriverInst : public com::ComObject<IBCustomDeviceInst> {
 
   std::string Name;  // display name, UTF-8; empty unless a driver sets it
   LONG DriverId = 0;
-  LONG Param2 = 0;
+  LONG Station = 0;  // the station the host runs the instance for; GetParam2 answers it
   com::ComPtr<IBCustomDeviceClass> DeviceClass;  // the creating class; released with the instance
   LONG ClassNumber = 0;
 };

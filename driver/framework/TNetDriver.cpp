@@ -1,13 +1,14 @@
 #include "driver/framework/TNetDriver.h"
 
 #include "common/host/ComMethod.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
-HRESULT TNetDriver::InitInstance(LONG driverId, LONG param2, IUnknown* deviceClass) {
+HRESULT TNetDriver::InitInstance(LONG driverId, LONG station, IUnknown* deviceClass) {
   return host::ComMethod([&] {
     DriverId = driverId;
-    Param2 = param2;
+    Station = station;
     if (!deviceClass)
       return S_OK;
     com::ComPtr<IBCustomDeviceClass> owner;
@@ -28,24 +29,15 @@ HRESULT TNetDriver::DoneInstance() {
 }
 
 HRESULT TNetDriver::GetDriverId(LONG* driverId) {
-  if (!driverId)
-    return E_POINTER;
-  *driverId = DriverId;
-  return S_OK;
+  return ReturnValue(driverId, DriverId);
 }
 
-HRESULT TNetDriver::GetParam2(LONG* param2) {
-  if (!param2)
-    return E_POINTER;
-  *param2 = Param2;
-  return S_OK;
+HRESULT TNetDriver::GetParam2(LONG* station) {
+  return ReturnValue(station, Station);
 }
 
 HRESULT TNetDriver::ExecuteCommand(LONG, LONG, LONG, LONG, LONG, BSTR, VARIANT_BOOL* handled) {
-  if (!handled)
-    return E_POINTER;
-  *handled = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(handled, VARIANT_TRUE);
 }
 
 HRESULT TNetDriver::GetDeviceClass(IBCustomDeviceClass** deviceClass) {

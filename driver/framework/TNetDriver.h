@@ -12,12 +12,12 @@ class TNetDriver : public com::ComObject<IBNetDriver> {
  public:
   // Stores both integers first, so they are kept even when `deviceClass` is not a device class
   // (then E_NOINTERFACE). A null `deviceClass` leaves DeviceClass empty and ClassNumber 0.
-  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG param2,
+  HRESULT STDMETHODCALLTYPE InitInstance(LONG driverId, LONG station,
                                          IUnknown* deviceClass) override;
   // Releases DeviceClass; harmless when repeated.
   HRESULT STDMETHODCALLTYPE DoneInstance() override;
   HRESULT STDMETHODCALLTYPE GetDriverId(LONG* driverId) override;
-  HRESULT STDMETHODCALLTYPE GetParam2(LONG* param2) override;
+  HRESULT STDMETHODCALLTYPE GetParam2(LONG* station) override;
   // Default: Handled := true.
   HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG arg4,
                                            LONG arg5, BSTR origin, VARIANT_BOOL* handled) override;
@@ -27,7 +27,7 @@ class TNetDriver : public com::ComObject<IBNetDriver> {
 
  protected:
   LONG DriverId = 0;
-  LONG Param2 = 0;
+  LONG Station = 0;  // the station the relay serves (the nodes' position 17); GetParam2 answers it
   com::ComPtr<IBCustomDeviceClass> DeviceClass;  // the creating class; released by DoneInstance
   LONG ClassNumber = 0;
 };

@@ -2,14 +2,12 @@
 
 #include "common/host/ComMethod.h"
 #include "common/host/NodeList.h"
+#include "driver/framework/OutValue.h"
 
 namespace pyravex {
 
 HRESULT TOPSDeviceClass::IsOPSClass(VARIANT_BOOL* isOps) {
-  if (!isOps)
-    return E_POINTER;
-  *isOps = VARIANT_TRUE;
-  return S_OK;
+  return ReturnValue(isOps, VARIANT_TRUE);
 }
 
 HRESULT TOPSDeviceClass::GetOPSNumber(LONG* number) {

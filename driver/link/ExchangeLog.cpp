@@ -4,7 +4,7 @@
 
 #include "common/log/LogFile.h"
 #include "common/text/Utf8.h"
-#include "driver/core/DriverErrors.h"
+#include "driver/protocol/DriverErrors.h"
 
 namespace pyravex {
 

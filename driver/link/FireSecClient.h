@@ -15,7 +15,7 @@ class Client;
 namespace pyravex {
 
 // The one HTTP client through which every command worker of the module posts its commands to the
-// FireSec integration client (`IdhttpClient`).
+// FireSec integration client.
 //
 // Exchanges never overlap: a worker whose turn has not come waits until the exchange under way
 // has ended. Each worker holds an ExchangeTicket; aborting a ticket ends that worker's pending

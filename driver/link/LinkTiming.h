@@ -4,8 +4,9 @@
 
 namespace pyravex {
 
-// The waits of the link to the FireSec integration client. The module runs with the defaults;
-// tests shorten them so that link supervision and stopping are exercised without long sleeps.
+// The waits of the link to the FireSec integration client, measured on the link's Clock (the
+// server's stop wait excepted, which waits for real threads). The module runs with the defaults;
+// tests either keep them on a clock of their own or shorten them on the system's clock.
 struct LinkTiming {
   // A worker's pause when its queue is empty (one idle round).
   std::chrono::milliseconds IdleRound{500};
@@ -17,7 +18,7 @@ struct LinkTiming {
   // how long it waits after that.
   std::chrono::milliseconds WorkerStopWait{3000};
   std::chrono::milliseconds WorkerForcedWait{1000};
-  // How long stopping the notification server waits for its connection threads.
+  // How long stopping the notification server waits for its connection threads, in real time.
   std::chrono::milliseconds ServerStopWait{3000};
 };
 

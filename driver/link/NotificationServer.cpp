@@ -75,13 +75,13 @@ class NotificationServer::Listener {
         std::lock_guard lock(stateLock_);
         finished_ = true;
       }
-      finished_changed_.notify_all();
+      finishedChanged_.notify_all();
     });
     // A stop before the accept loop runs would be lost (the library ignores it), so Start returns
     // only once the loop runs or has already ended.
     std::unique_lock lock(stateLock_);
     while (!server_.is_running() && !finished_)
-      finished_changed_.wait_for(lock, std::chrono::milliseconds(1));
+      finishedChanged_.wait_for(lock, std::chrono::milliseconds(1));
     return true;
   }
 
@@ -89,7 +89,7 @@ class NotificationServer::Listener {
 
   bool WaitFinished(std::chrono::milliseconds timeout) {
     std::unique_lock lock(stateLock_);
-    return finished_changed_.wait_for(lock, timeout, [this] { return finished_; });
+    return finishedChanged_.wait_for(lock, timeout, [this] { return finished_; });
   }
 
   bool IsFinished() {
@@ -101,7 +101,7 @@ class NotificationServer::Listener {
   httplib::Server server_;
   std::thread thread_;
   std::mutex stateLock_;
-  std::condition_variable finished_changed_;
+  std::condition_variable finishedChanged_;
   bool finished_ = false;  // guarded by stateLock_: listen_after_bind has returned
 };
 

@@ -14,7 +14,7 @@ class ContentReader;
 
 namespace pyravex {
 
-// The HTTP server that receives the FireSec integration client's notifications (`IdHTTPServer`):
+// The HTTP server that receives the FireSec integration client's notifications:
 // listens on every local IPv4 address, serves each connection on a thread of its pool and hands
 // every request, whatever its method and path, to one handler that reads the body itself.
 //

@@ -4,8 +4,7 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
-#include "driver/core/TCommandList.h"
-#include "driver/core/TRubezhR3Int.h"
+#include "driver/protocol/TCommandList.h"
 
 namespace pyravex {
 namespace {
@@ -18,14 +17,15 @@ constexpr std::chrono::milliseconds kStopPollInterval{20};
 
 }  // namespace
 
-TCommandThread::TCommandThread(TRubezhR3Int& owner, std::string url, TCommandList& queue,
-                               FireSecClient& client, const LinkTiming& timing)
+TCommandThread::TCommandThread(LinkOwner& owner, std::string url, TCommandList& queue,
+                               FireSecClient& client, const LinkTiming& timing, Clock& clock)
     : TCOMThread(/*createSuspended=*/false, /*multiThreaded=*/true),
       Owner(owner),
       Queue(queue),
       Url(std::move(url)),
       Client(client),
-      Timing(timing) {
+      Timing(timing),
+      Time(clock) {
   if (Owner.LoggingEnabled())
     Log.emplace(Owner.LogsFolder() / "Commands.xml");
 }
@@ -44,16 +44,16 @@ void TCommandThread::Stop() {
   Terminate();
   {
     // Taken so that a pause that has just checked Terminated() is waiting when it is woken.
-    std::lock_guard lock(stateLock_);
+    std::lock_guard lock(StateLock);
   }
-  stateChanged_.notify_all();
+  StateChanged.notify_all();
   if (!WaitEnded(Timing.WorkerStopWait)) {
     // Forced: the loop is held by an exchange. The abort is repeated because one that lands
     // while the exchange is still opening its connection finds nothing to shut down yet.
-    const auto deadline = std::chrono::steady_clock::now() + Timing.WorkerForcedWait;
+    const Clock::TimePoint deadline = Time.Now() + Timing.WorkerForcedWait;
     do {
       Client.Abort(Ticket);
-    } while (!WaitEnded(kStopPollInterval) && std::chrono::steady_clock::now() < deadline);
+    } while (!WaitEnded(kStopPollInterval) && Time.Now() < deadline);
   }
   // A thread cannot be killed; one that outlived both waits is still waited for here, since it
   // uses this object.
@@ -139,28 +139,29 @@ void TCommandThread::ReportAnswer(const std::string& current, const std::string&
 }
 
 bool TCommandThread::Pause(std::chrono::milliseconds pause) {
-  std::unique_lock lock(stateLock_);
-  stateChanged_.wait_for(lock, pause, [this] { return Terminated(); });
-  return !Terminated();
+  std::unique_lock lock(StateLock);
+  return !Time.WaitUntil(lock, StateChanged, Time.Now() + pause, [this] { return Terminated(); });
 }
 
 void TCommandThread::MarkEnded() {
   {
-    std::lock_guard lock(stateLock_);
-    ended_ = true;
+    std::lock_guard lock(StateLock);
+    Ended = true;
   }
-  stateChanged_.notify_all();
+  StateChanged.notify_all();
 }
 
 bool TCommandThread::WaitEnded(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::unique_lock lock(stateLock_);
-  // Finished() covers a thread that ended before its loop started (COM would not initialise).
-  while (!ended_ && !Finished()) {
-    const auto now = std::chrono::steady_clock::now();
+  const Clock::TimePoint deadline = Time.Now() + timeout;
+  std::unique_lock lock(StateLock);
+  // Finished() covers a thread that ended before its loop started (COM would not initialise),
+  // which says so to nobody: it is looked at every poll interval.
+  const auto ended = [this] { return Ended || Finished(); };
+  while (!ended()) {
+    const Clock::TimePoint now = Time.Now();
     if (now >= deadline)
       return false;
-    stateChanged_.wait_until(lock, std::min(deadline, now + kStopPollInterval));
+    Time.WaitUntil(lock, StateChanged, std::min(deadline, now + kStopPollInterval), ended);
   }
   return true;
 }

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "common/threads/COMThread.h"
-#include "driver/core/FireSecLink.h"
+#include "driver/link/Clock.h"
 #include "driver/link/ExchangeLog.h"
 #include "driver/link/FireSecClient.h"
 #include "driver/link/LinkTiming.h"
+#include "driver/protocol/FireSecLink.h"
+#include "driver/protocol/LinkOwner.h"
 
 namespace pyravex {
 
-class TRubezhR3Int;
 class TCommandList;
 
 // The command worker of one driver instance: sends the commands of the instance's queue to the
@@ -26,8 +27,9 @@ class TCommandList;
 //
 // Threads: the loop runs on the worker's own thread and is the only reader and remover of the
 // queue's front; it takes the queue lock only inside the short TCommandList operations. Stop runs
-// on a host thread; `stateLock_` guards `ended_` and carries the wake-ups of pauses and of Stop.
-// The owner, the queue and the client are not owned and outlive the worker.
+// on a host thread; `StateLock` guards `Ended` and carries the wake-ups of pauses and of Stop.
+// The owner, the queue, the client and the clock are not owned and outlive the worker. Every
+// pause and every wait of a stop runs on the clock.
 class TCommandThread final : public threads::TCOMThread, public CommandWorker {
  public:
   static constexpr int kIdleRoundsBeforePing = 5;
@@ -35,8 +37,8 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
 
   // Opens the exchange log when the owner's logging is on (a file error throws FileWriteError,
   // and no thread starts).
-  TCommandThread(TRubezhR3Int& owner, std::string url, TCommandList& queue, FireSecClient& client,
-                 const LinkTiming& timing);
+  TCommandThread(LinkOwner& owner, std::string url, TCommandList& queue, FireSecClient& client,
+                 const LinkTiming& timing, Clock& clock);
   ~TCommandThread() override;
 
   // Asks the loop to end and waits WorkerStopWait; then aborts the pending exchange and waits
@@ -47,7 +49,8 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   void ExecuteCOM() override;
 
  private:
-  // One pass of the loop (steps 1 to 10); false once the loop must end.
+  // One pass of the loop: one command sent and answered, or one idle round; false once the loop
+  // must end.
   bool RunRound();
   // Sends `current` until it is answered; the reply, or nullopt when the loop must end.
   std::optional<std::string> SendUntilAnswered(const std::string& current);
@@ -57,11 +60,12 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   void MarkEnded();
   bool WaitEnded(std::chrono::milliseconds timeout);
 
-  TRubezhR3Int& Owner;
+  LinkOwner& Owner;
   TCommandList& Queue;
   const std::string Url;
   FireSecClient& Client;
   const LinkTiming Timing;
+  Clock& Time;
   std::optional<ExchangeLog> Log;  // while the owner's logging is on; the worker's thread only
   FireSecClient::ExchangeTicket Ticket;
 
@@ -70,9 +74,9 @@ class TCommandThread final : public threads::TCOMThread, public CommandWorker {
   bool LinkUp = false;
   bool MayReportLoss = true;
 
-  std::mutex stateLock_;
-  std::condition_variable stateChanged_;
-  bool ended_ = false;  // guarded by stateLock_: the loop has returned
+  std::mutex StateLock;
+  std::condition_variable StateChanged;
+  bool Ended = false;  // guarded by StateLock: the loop has returned
 };
 
 }  // namespace pyravex

@@ -4,16 +4,11 @@
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
-#include "driver/core/AutomationDate.h"
-#include "driver/core/TRubezhR3Int.h"
-#include "driver/link/EventList.h"
-#include "driver/link/Notification.h"
 #include "driver/link/TCommandThread.h"
 
 namespace pyravex {
 namespace {
 
-constexpr LONG kServerCannotListenEvent = 3;
 constexpr int kStatusRefused = 500;
 constexpr int kStatusTooLarge = 413;
 
@@ -45,79 +40,76 @@ std::optional<std::string> ReadBody(const httplib::ContentReader& content,
 
 }  // namespace
 
-TSDKDataModule::TSDKDataModule(LinkTiming timing)
-    : timing_(timing),
-      IdHTTPServer(
+TSDKDataModule::TSDKDataModule(LinkTiming timing, Clock& clock)
+    : Timing(timing),
+      Time(clock),
+      Server(
           [this](const httplib::Request& request, httplib::Response& response,
                  const httplib::ContentReader& content) {
-            IdHTTPServerCommandGet(request, response, content);
+            HandleNotificationRequest(request, response, content);
           },
           timing.ServerStopWait) {}
 
 TSDKDataModule::~TSDKDataModule() {
   {
-    std::lock_guard lock(restartLock_);
-    IdHTTPServer.Stop();
+    std::lock_guard lock(RestartLock);
+    Server.Stop();
   }
-  com::ComPtr<TRubezhR3Int> released;  // let go outside the lock: it may be the last reference
-  std::lock_guard lock(ownerLock_);
+  com::ComPtr<LinkOwner> released;  // let go outside the lock: it may be the last reference
+  std::lock_guard lock(OwnerLock);
   std::swap(released, ServerOwner);
 }
 
-void TSDKDataModule::RestartServer(TRubezhR3Int& owner, LONG port) {
-  std::lock_guard lock(restartLock_);
-  IdHTTPServer.Stop();
-  com::ComPtr<TRubezhR3Int> previous(&owner);  // let go outside the lock below
+void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
+  std::lock_guard lock(RestartLock);
+  Server.Stop();
+  com::ComPtr<LinkOwner> previous(&owner);  // let go outside the lock below
   {
-    std::lock_guard ownerLock(ownerLock_);
+    std::lock_guard ownerLock(OwnerLock);
     std::swap(previous, ServerOwner);
   }
-  if (!IdHTTPServer.Listen(port)) {
+  if (!Server.Listen(port)) {
     logging::LogText("TSDKDataModule.RestartServer: cannot listen on port " + std::to_string(port));
-    owner.PostEvent(0, kServerCannotListenEvent, NowAsAutomationDate());
+    owner.OnServerCannotListen();
   }
 }
 
-void TSDKDataModule::ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events,
-                                 bool pulled) {
-  pyravex::ParseEvents(owner, events.document_element(), pulled);
-}
-
-std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(TRubezhR3Int& owner, std::string url,
+std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std::string url,
                                                            TCommandList& queue) {
-  return threads::Thread::Create<TCommandThread>(owner, std::move(url), queue, IdhttpClient,
-                                                 timing_);
+  return threads::Thread::Create<TCommandThread>(owner, std::move(url), queue, Client, Timing,
+                                                 Time);
 }
 
-void TSDKDataModule::IdHTTPServerCommandGet(const httplib::Request&, httplib::Response& response,
-                                            const httplib::ContentReader& content) {
+void TSDKDataModule::HandleNotificationRequest(const httplib::Request&, httplib::Response& response,
+                                               const httplib::ContentReader& content) {
   try {
     const std::optional<std::string> body = ReadBody(content, response);
     if (!body)
       return;
-    const com::ComPtr<TRubezhR3Int> owner = CurrentOwner();
+    const com::ComPtr<LinkOwner> owner = CurrentOwner();
     if (!owner) {
       response.status = kStatusRefused;
       return;
     }
-    if (const std::optional<std::string> refused = ProcessNotification(*owner.Get(), *body)) {
-      logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: " + *refused);
+    if (const std::optional<std::string> refused =
+            owner->HandleNotification(*body, Time.LocalNow())) {
+      logging::LogText("TSDKDataModule.HandleNotificationRequest: " + *refused);
       response.status = kStatusRefused;
     }
   } catch (...) {
-    logging::LogText("TSDKDataModule.IdHTTPServerCommandGet: Exception");
+    logging::LogText("TSDKDataModule.HandleNotificationRequest: Exception");
     logging::LogCaughtException();
     response.status = kStatusRefused;
   }
 }
 
 bool TSDKDataModule::IsListening() const {
-  std::lock_guard lock(restartLock_);
-  return IdHTTPServer.IsListening();
+  std::lock_guard lock(RestartLock);
+  return Server.IsListening();
 }
 
-com::ComPtr<TRubezhR3Int> TSDKDataModule::CurrentOwner() const {
-  std::lock_guard lock(ownerLock_);
+com::ComPtr<LinkOwner> TSDKDataModule::CurrentOwner() const {
+  std::lock_guard lock(OwnerLock);
   return ServerOwner;
 }
 

@@ -5,10 +5,10 @@
 #include "common/host/PluginInterfaces.h"
 #include "driver/core/TRubezhR3Int.h"
 #include "driver/core/TRubezhR3Net.h"
-#include "driver/framework/TPyravexClass.h"
-#include "driver/framework/TRubezhR3CatInfo.h"
 #include "driver/framework/TTypedComObjectFactoryCat.h"
 #include "driver/link/TSDKDataModule.h"
+#include "driver/product/TPyravexClass.h"
+#include "driver/product/TRubezhR3CatInfo.h"
 
 namespace pyravex {
 namespace {
@@ -21,27 +21,19 @@ IUnknown* Create() {
   return (new T)->Identity();
 }
 
-// The module's link to the FireSec integration client, installed for the instances while it
-// lives. It goes when the module unloads, stopping the notification server.
-class InstalledLink {
- public:
-  InstalledLink() { InstallFireSecLink(&link_); }
-  ~InstalledLink() { InstallFireSecLink(nullptr); }
-
- private:
-  TSDKDataModule link_;
-};
-
 // Built on first use rather than when the module loads, so that loading runs no code of ours.
 const com::InprocServerModule& Module() {
-  static InstalledLink link;
+  // The module's link to the FireSec integration client, handed to every instance it creates.
+  // Made before the factories and gone after them, when the module unloads (no instance is left
+  // by then), which stops the notification server.
+  static TSDKDataModule link;
   static const com::InprocServerModule module(
       {LIBID_Pyravex, "1.0", kTypeLibraryLocale, "Pyravex Library"},
       {
           com::MakeCom<com::CoClassFactory>(CLSID_PyravexClass, "PyravexClass", kThreadingModel,
                                             Create<TPyravexClass>),
           com::MakeCom<com::CoClassFactory>(CLSID_RubezhR3Int, "RubezhR3Int", kThreadingModel,
-                                            Create<TRubezhR3Int>),
+                                            [] { return (new TRubezhR3Int(&link))->Identity(); }),
           com::MakeCom<TTypedComObjectFactoryCat>(CLSID_RubezhR3CatInfo, "RubezhR3CatInfo",
                                                   kThreadingModel, Create<TRubezhR3CatInfo>),
           com::MakeCom<com::CoClassFactory>(CLSID_RubezhR3Net, "RubezhR3Net", kThreadingModel,

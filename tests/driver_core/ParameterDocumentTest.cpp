@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/core/DriverErrors.h"
+#include "driver/protocol/DriverErrors.h"
 
 namespace pyravex {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/core/AutomationDate.h"
+#include "driver/protocol/AutomationDate.h"
 
 namespace pyravex {
 namespace {

@@ -11,7 +11,7 @@
 #include "driver/framework/TDriverInst.h"
 #include "driver/framework/TNetDriver.h"
 #include "driver/framework/TOPSDeviceClass.h"
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/TestDrivers.h"
 
@@ -22,7 +22,7 @@ constexpr CLSID kTestRelayClass = com::MakeGuid("{5B0E8E0C-1D4A-4F43-9C6E-2A7B9D
 constexpr CLSID kNotAnInstanceClass = com::MakeGuid("{5B0E8E0C-1D4A-4F43-9C6E-2A7B9D1E3F03}");
 
 struct RoutedCommand {
-  LONG relayDriverId, relayParam2;
+  LONG relayDriverId, relayStation;
   LONG objectId, flag, code, arg4, arg5;
   std::string origin;
   friend bool operator==(const RoutedCommand&, const RoutedCommand&) = default;
@@ -32,23 +32,23 @@ struct RoutedCommand {
 struct RelayLog {
   std::mutex mutex;
   std::vector<RoutedCommand> commands;
-  std::vector<std::pair<LONG, LONG>> finished;  // DoneInstance, by (driver id, param2)
+  std::vector<std::pair<LONG, LONG>> finished;  // DoneInstance, by (driver id, station)
 } relayLog;
 
-// A relay whose answer is its second number's sign: Handled true for param2 >= 0.
+// A relay whose answer is its station's sign: Handled true for station >= 0.
 class RecordingRelay : public pyravex::TNetDriver {
  public:
   HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG objectId, LONG flag, LONG code, LONG arg4,
                                            LONG arg5, BSTR origin, VARIANT_BOOL* handled) override {
     std::lock_guard lock(relayLog.mutex);
     relayLog.commands.push_back(
-        {DriverId, Param2, objectId, flag, code, arg4, arg5, com::BstrToUtf8(origin)});
-    *handled = ToVariantBool(Param2 >= 0);
+        {DriverId, Station, objectId, flag, code, arg4, arg5, com::BstrToUtf8(origin)});
+    *handled = ToVariantBool(Station >= 0);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DoneInstance() override {
     std::lock_guard lock(relayLog.mutex);
-    relayLog.finished.emplace_back(DriverId, Param2);
+    relayLog.finished.emplace_back(DriverId, Station);
     return TNetDriver::DoneInstance();
   }
 };
@@ -125,9 +125,9 @@ class DeviceClass : public HostFixture {
     return deviceClass;
   }
 
-  static void CreateRelay(IBCustomDeviceClass* deviceClass, LONG driverId, LONG param2) {
+  static void CreateRelay(IBCustomDeviceClass* deviceClass, LONG driverId, LONG station) {
     com::ComPtr<IUnknown> relay;
-    ASSERT_OK(deviceClass->CreateNetDriver(driverId, param2, relay.ReleaseAndGetAddressOf()));
+    ASSERT_OK(deviceClass->CreateNetDriver(driverId, station, relay.ReleaseAndGetAddressOf()));
     ASSERT_TRUE(relay.As<IBNetDriver>());
   }
 
@@ -213,11 +213,11 @@ TEST_F(DeviceClass, InstancesAreInitialisedWithTheirIdentityAndTheClassNumber) {
   com::ComPtr<IUnknown> created;
   ASSERT_OK(deviceClass->CreateInstance(-3, 42, created.ReleaseAndGetAddressOf()));
   auto instance = created.As<IBCustomDeviceInst>();
-  LONG driverId = 0, param2 = 0;
+  LONG driverId = 0, station = 0;
   ASSERT_OK(instance->GetDriverId(&driverId));
-  ASSERT_OK(instance->GetParam2(&param2));
+  ASSERT_OK(instance->GetParam2(&station));
   EXPECT_EQ(driverId, -3);
-  EXPECT_EQ(param2, 42);
+  EXPECT_EQ(station, 42);
   com::ComPtr<IBCustomDeviceClass> owner;
   ASSERT_OK(instance->GetDeviceClass(owner.ReleaseAndGetAddressOf()));
   EXPECT_EQ(owner.Get(), static_cast<IBCustomDeviceClass*>(deviceClass.Get()));
@@ -290,11 +290,11 @@ TEST(NetDriverBase, KeepsItsNumbersEvenWhenTheClassIsRefusedAndAnswersHandled) {
   auto relay = com::MakeCom<pyravex::TNetDriver>();
   auto notAClass = com::MakeCom<NotAnInstance>();
   EXPECT_EQ(relay->InitInstance(-7, 9, notAClass->Identity()), E_NOINTERFACE);
-  LONG driverId = 0, param2 = 0;
+  LONG driverId = 0, station = 0;
   ASSERT_EQ(relay->GetDriverId(&driverId), S_OK);
-  ASSERT_EQ(relay->GetParam2(&param2), S_OK);
+  ASSERT_EQ(relay->GetParam2(&station), S_OK);
   EXPECT_EQ(driverId, -7);
-  EXPECT_EQ(param2, 9);
+  EXPECT_EQ(station, 9);
   com::ComPtr<IBCustomDeviceClass> owner;
   ASSERT_EQ(relay->GetDeviceClass(owner.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_FALSE(owner);

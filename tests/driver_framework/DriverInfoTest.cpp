@@ -1,4 +1,4 @@
-#include "driver/framework/TRubezhR3CatInfo.h"
+#include "driver/product/TRubezhR3CatInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -61,7 +61,7 @@ TEST(TDriverInstTest, InitInstanceKeepsTheIdentity) {
   struct Case {
     const char* Description;
     LONG DriverId;
-    LONG Param2;
+    LONG Station;
   };
   const Case cases[] = {
       {"positive", 7, 3},
@@ -71,13 +71,13 @@ TEST(TDriverInstTest, InitInstanceKeepsTheIdentity) {
   for (const Case& c : cases) {
     const com::ComPtr<ProbeInst> instance = com::MakeCom<ProbeInst>();
     const com::ComPtr<IBCustomDeviceClass> deviceClass = MakeDeviceClass(268);
-    ASSERT_EQ(instance->InitInstance(c.DriverId, c.Param2, deviceClass.Get()), S_OK);
+    ASSERT_EQ(instance->InitInstance(c.DriverId, c.Station, deviceClass.Get()), S_OK);
     LONG driverId = 0;
-    LONG param2 = 0;
+    LONG station = 0;
     EXPECT_EQ(instance->GetDriverId(&driverId), S_OK);
-    EXPECT_EQ(instance->GetParam2(&param2), S_OK);
+    EXPECT_EQ(instance->GetParam2(&station), S_OK);
     EXPECT_EQ(driverId, c.DriverId) << c.Description;
-    EXPECT_EQ(param2, c.Param2) << c.Description;
+    EXPECT_EQ(station, c.Station) << c.Description;
     EXPECT_EQ(instance->ClassNumber, 268) << c.Description;
     com::ComPtr<IBCustomDeviceClass> kept;
     EXPECT_EQ(instance->GetDeviceClass(kept.ReleaseAndGetAddressOf()), S_OK);

@@ -5,7 +5,7 @@
 #include "driver/core/ConfigurationWindow.h"
 #include "tests/driver_instance/InstanceFixture.h"
 
-namespace pyravex::testing_support {
+namespace pyravex::instance_testing {
 namespace {
 
 class Commands : public InstanceTest {
@@ -288,4 +288,4 @@ TEST_F(ConfigurationWindow, ACoreWithoutLocksShowsTheWindowWithoutOne) {
 }
 
 }  // namespace
-}  // namespace pyravex::testing_support
+}  // namespace pyravex::instance_testing

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,48 +13,39 @@
 #include "common/com/Runtime.h"
 #include "common/host/HostCall.h"
 #include "common/host/HostNodes.h"
+#include "common/host/NodeKinds.h"
 #include "common/host/NodeList.h"
-#include "common/log/HostExecutable.h"
-#include "driver/core/FireSecLink.h"
 #include "driver/core/TRubezhR3Int.h"
-#include "driver/framework/TPyravexClass.h"
+#include "driver/product/TPyravexClass.h"
+#include "driver/protocol/FireSecLink.h"
+#include "driver/protocol/HostStates.h"
+#include "driver/protocol/LinkOwner.h"
 #include "host/core/HostCore.h"
 #include "host/storage/NewDatabase.h"
-#include "tests/driver_core/TempFolder.h"
+#include "testing/DiagnosticLogFolder.h"
+#include "testing/Files.h"
+#include "testing/HostRecorder.h"
+#include "testing/SiteLayout.h"
+#include "testing/TempFolder.h"
 
 // The driver instance hosted by the real host core: a database made for each test, a site built
 // through the host's interfaces, the Rubezh device class creating the instance by class id, and a
 // FireSec link that records what the instance asks of it.
-namespace pyravex::testing_support {
+namespace pyravex::instance_testing {
 
 // Stands in for the module's notification server and workers: records every call.
 class RecordingLink : public FireSecLink {
  public:
   struct Restart {
-    TRubezhR3Int* Owner;
+    LinkOwner* Owner;
     LONG Port;
   };
-  struct EventList {
-    TRubezhR3Int* Owner;
-    std::string Root;
-    std::size_t Events;
-    bool Pulled;
-  };
 
-  void RestartServer(TRubezhR3Int& owner, LONG port) override {
+  void RestartServer(LinkOwner& owner, LONG port) override {
     std::lock_guard lock(mutex_);
     restarts_.push_back({&owner, port});
   }
-  void ParseEvents(TRubezhR3Int& owner, const pugi::xml_document& events, bool pulled) override {
-    const pugi::xml_node root = events.document_element();
-    const auto children = root.children("event");
-    std::lock_guard lock(mutex_);
-    eventLists_.push_back(
-        {&owner, root.name(),
-         static_cast<std::size_t>(std::distance(children.begin(), children.end())), pulled});
-  }
-  std::unique_ptr<CommandWorker> StartWorker(TRubezhR3Int&, std::string url,
-                                             TCommandList&) override {
+  std::unique_ptr<CommandWorker> StartWorker(LinkOwner&, std::string url, TCommandList&) override {
     std::lock_guard lock(mutex_);
     workerUrls_.push_back(url);
     return std::make_unique<Worker>(*this);
@@ -64,10 +54,6 @@ class RecordingLink : public FireSecLink {
   std::vector<Restart> Restarts() const {
     std::lock_guard lock(mutex_);
     return restarts_;
-  }
-  std::vector<EventList> EventLists() const {
-    std::lock_guard lock(mutex_);
-    return eventLists_;
   }
   std::vector<std::string> WorkerUrls() const {
     std::lock_guard lock(mutex_);
@@ -93,7 +79,6 @@ class RecordingLink : public FireSecLink {
 
   mutable std::mutex mutex_;
   std::vector<Restart> restarts_;
-  std::vector<EventList> eventLists_;
   std::vector<std::string> workerUrls_;
   int stoppedWorkers_ = 0;
 };
@@ -108,15 +93,9 @@ inline std::string ParameterDocumentText(
   return text + "</params>";
 }
 
-// Node kinds of the site.
-inline constexpr LONG kDeviceKind = 5;
-inline constexpr LONG kInputKind = 6;
-inline constexpr LONG kOutputKind = 10;
-inline constexpr LONG kZoneKind = 13;
-inline constexpr LONG kSettingsKind = 26;
-inline constexpr LONG kListKind = 43;
-
-inline constexpr const char* kDetectorType = "BB9D5B8A-471C-44DF-B000-EBA097B6059F";
+namespace node_kind = host::node_kind;
+using testkit::kDetectorType;
+using testkit::kStateNeverWritten;
 
 struct HostEvent {
   LONG ObjectId;
@@ -127,7 +106,6 @@ struct HostEvent {
 class InstanceTest : public testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("VELANTIS_LOG_DIR", folder_.Path().c_str(), 1);
     std::filesystem::create_directory(ModuleFolder());
     host::storage::CreateNewDatabase(folder_.Path() / "host.db", {});
     host::core::HostCoreOptions options = HostOptions();
@@ -151,9 +129,8 @@ class InstanceTest : public testing::Test {
     BuildSite();
     host::CheckHost(tree_->StoreSubtree(driverNode_.Get()), "IBDeviceTree.StoreSubtree");
 
-    InstallFireSecLink(&link_);
     const auto factory = com::MakeCom<com::ClassFactory>([this]() -> IUnknown* {
-      auto* instance = new TRubezhR3Int(ModuleFolder());
+      auto* instance = new TRubezhR3Int(Link(), ModuleFolder());
       instance_ = instance;
       return instance->Identity();
     });
@@ -176,8 +153,6 @@ class InstanceTest : public testing::Test {
     core_->Shutdown();
     deviceClass_->Clear();
     CoRevokeClassObject(cookie_);
-    InstallFireSecLink(nullptr);
-    ::unsetenv("VELANTIS_LOG_DIR");
   }
 
   virtual host::core::HostCoreOptions HostOptions() { return {}; }
@@ -186,21 +161,21 @@ class InstanceTest : public testing::Test {
   // one of kind 13 that has a GUID) and a zone list with zones 3 and 7. Zone 3 holds devices 1 and
   // 3, zone 7 holds devices 3 and 2.
   virtual void BuildSite() {
-    settings_ = AddChild(*driverNode_.Get(), kSettingsKind, -1);
+    settings_ = AddChild(*driverNode_.Get(), node_kind::kDriverSettings, -1);
     SetString(*settings_.Get(), "ip", "127.0.0.2");
     SetInt(*settings_.Get(), "portserver", 9100);
     SetInt(*settings_.Get(), "portclient", 9101);
     SetFlag(*settings_.Get(), "logging", Logging());
-    deviceList_ = AddChild(*driverNode_.Get(), kListKind, -1);
-    device1_ = AddDevice(*deviceList_.Get(), kDeviceKind, "{UID-1}",
+    deviceList_ = AddChild(*driverNode_.Get(), node_kind::kList, -1);
+    device1_ = AddDevice(*deviceList_.Get(), node_kind::kDevice, "{UID-1}",
                          std::string("{") + kDetectorType + "}", "1\\1");
-    input1_ = AddChild(*device1_.Get(), kInputKind, 1);
-    device2_ = AddDevice(*deviceList_.Get(), kDeviceKind, "UID-2", "TYPE-2", "1\\2");
-    output2_ = AddChild(*device2_.Get(), kOutputKind, 1);
-    device3_ = AddDevice(*deviceList_.Get(), kZoneKind, "UID-3", "TYPE-2", "1\\3");
-    zoneList_ = AddChild(*driverNode_.Get(), kListKind, -1);
-    zone3_ = AddChild(*zoneList_.Get(), kZoneKind, 3);
-    zone7_ = AddChild(*zoneList_.Get(), kZoneKind, 7);
+    input1_ = AddChild(*device1_.Get(), node_kind::kInput, 1);
+    device2_ = AddDevice(*deviceList_.Get(), node_kind::kDevice, "UID-2", "TYPE-2", "1\\2");
+    output2_ = AddChild(*device2_.Get(), node_kind::kOutput, 1);
+    device3_ = AddDevice(*deviceList_.Get(), node_kind::kZone, "UID-3", "TYPE-2", "1\\3");
+    zoneList_ = AddChild(*driverNode_.Get(), node_kind::kList, -1);
+    zone3_ = AddChild(*zoneList_.Get(), node_kind::kZone, 3);
+    zone7_ = AddChild(*zoneList_.Get(), node_kind::kZone, 7);
     AddMember(*zone3_.Get(), *device1_.Get());
     AddMember(*zone3_.Get(), *device3_.Get());
     AddMember(*zone7_.Get(), *device3_.Get());
@@ -208,6 +183,9 @@ class InstanceTest : public testing::Test {
   }
 
   virtual bool Logging() { return true; }
+
+  // The module's link the instance is created on.
+  virtual FireSecLink* Link() { return &link_; }
 
   // ---- Building the site through the host's interfaces ----
 
@@ -296,11 +274,10 @@ class InstanceTest : public testing::Test {
     return handled;
   }
 
-  std::string DiagnosticLog() const {
-    return ReadFileBytes(folder_.Path() / (logging::HostExecutableStem() + ".log"));
-  }
+  std::string DiagnosticLog() const { return log_.Text(); }
 
-  TempFolder folder_;
+  testkit::DiagnosticLogFolder log_;
+  testkit::TempFolder folder_;
   com::ScopedCoInitialize com_{COINIT_MULTITHREADED};
   com::ComPtr<host::core::HostCore> core_;
   host::core::ChangeFeed::Subscription subscription_;
@@ -321,4 +298,4 @@ class InstanceTest : public testing::Test {
   std::vector<std::string> hostDiagnostics_;  // guarded by mutex_
 };
 
-}  // namespace pyravex::testing_support
+}  // namespace pyravex::instance_testing

@@ -2,7 +2,7 @@
 
 #include "tests/driver_instance/InstanceFixture.h"
 
-namespace pyravex::testing_support {
+namespace pyravex::instance_testing {
 namespace {
 
 using Lifecycle = InstanceTest;
@@ -46,8 +46,8 @@ TEST_F(StoredEventNumber, InitInstanceTakesTheStoredEventNumberAndTheLoggingFlag
 
 class NoSettingsNode : public InstanceTest {
   void BuildSite() override {
-    deviceList_ = AddChild(*driverNode_.Get(), kListKind, -1);
-    device1_ = AddDevice(*deviceList_.Get(), kDeviceKind, "UID-1", "TYPE-1", "1\\1");
+    deviceList_ = AddChild(*driverNode_.Get(), node_kind::kList, -1);
+    device1_ = AddDevice(*deviceList_.Get(), node_kind::kDevice, "UID-1", "TYPE-1", "1\\1");
   }
 };
 
@@ -112,7 +112,7 @@ TEST_F(Lifecycle, EveryRefreshRebuildsTheRegistryButOnlyTheFirstActivationAsksFo
   ASSERT_EQ(createResult_, S_OK);
   RefreshRegistry();
   const auto first = instance_->Registry();
-  AddDevice(*deviceList_.Get(), kDeviceKind, "UID-4", "TYPE-2", "1\\4");
+  AddDevice(*deviceList_.Get(), node_kind::kDevice, "UID-4", "TYPE-2", "1\\4");
   RefreshRegistry();
   EXPECT_EQ(first->DeviceItems().size(), 3u) << "a reader keeps the registry it took";
   EXPECT_EQ(instance_->Registry()->DeviceItems().size(), 4u);
@@ -122,7 +122,9 @@ TEST_F(Lifecycle, EveryRefreshRebuildsTheRegistryButOnlyTheFirstActivationAsksFo
 }
 
 class DefaultSettings : public InstanceTest {
-  void BuildSite() override { settings_ = AddChild(*driverNode_.Get(), kSettingsKind, -1); }
+  void BuildSite() override {
+    settings_ = AddChild(*driverNode_.Get(), node_kind::kDriverSettings, -1);
+  }
 };
 
 TEST_F(DefaultSettings, MissingSettingsTakeTheirDefaults) {
@@ -180,14 +182,14 @@ TEST_F(TooFewObjects, AnInstanceNotGrantedEveryDeviceStaysInactiveAndMarksEveryt
   RefreshRegistry();
   EXPECT_FALSE(instance_->IsActive());
   for (const auto* node : {&device1_, &device2_, &device3_, &zone3_, &zone7_})
-    EXPECT_EQ(StateOf(*node), 2);
+    EXPECT_EQ(StateOf(*node), host_state::kNoLink);
   EXPECT_TRUE(Queue().empty());
 
   // Until a later grant, device states and device events are dropped; link events still go.
-  instance_->SetObjectState(Id(device1_), 4, false);
+  instance_->SetObjectState(Id(device1_), host_state::kAlarm, false);
   instance_->PostEvent(Id(device1_), 130, 45000.0);
   instance_->PostEvent(0, 1, 45000.0);
-  EXPECT_EQ(StateOf(device1_), 2);
+  EXPECT_EQ(StateOf(device1_), host_state::kNoLink);
   EXPECT_EQ(EventCodes(), (std::vector<std::pair<LONG, LONG>>{{driverId_, 1}}));
 }
 
@@ -201,7 +203,7 @@ TEST_F(Lifecycle, RegistryDoneForAnotherHandleChangesNothing) {
   ASSERT_TRUE(instance_->IsActive());
   EXPECT_EQ(instance_->RegistryDone(-12345, 0), S_OK);
   EXPECT_TRUE(instance_->IsActive());
-  EXPECT_NE(StateOf(device1_), 2);
+  EXPECT_NE(StateOf(device1_), host_state::kNoLink);
 }
 
 TEST_F(Lifecycle, DoneInstanceSavesTheEventNumberAndFreesEverything) {
@@ -233,9 +235,12 @@ TEST_F(Lifecycle, StartHandsTheWorkerTheUrlAndStopEndsIt) {
   EXPECT_EQ(Queue().size(), 2u) << "the queue stays for the next worker";
 }
 
-TEST_F(Lifecycle, WithoutALinkTheInstanceStillKeepsItsOwnState) {
+class WithoutLink : public InstanceTest {
+  FireSecLink* Link() override { return nullptr; }
+};
+
+TEST_F(WithoutLink, TheInstanceStillKeepsItsOwnState) {
   ASSERT_EQ(createResult_, S_OK);
-  InstallFireSecLink(nullptr);
   RefreshRegistry();
   EXPECT_EQ(instance_->Start(), S_OK);
   EXPECT_EQ(instance_->Stop(), S_OK);
@@ -245,4 +250,4 @@ TEST_F(Lifecycle, WithoutALinkTheInstanceStillKeepsItsOwnState) {
 }
 
 }  // namespace
-}  // namespace pyravex::testing_support
+}  // namespace pyravex::instance_testing

@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "driver/core/AutomationDate.h"
+#include "driver/protocol/AutomationDate.h"
 #include "tests/driver_instance/InstanceFixture.h"
 
-namespace pyravex::testing_support {
+namespace pyravex::instance_testing {
 namespace {
 
 using Codes = std::vector<std::pair<LONG, LONG>>;
@@ -35,29 +35,29 @@ class States : public InstanceTest {
 };
 
 TEST_F(States, SetObjectStateWritesTheNodeAndTheMaximumOfItsFirstZone) {
-  SetStateOf(device3_, 5);
-  SetStateOf(zone7_, 0);
-  instance_->SetObjectState(Id(device1_), 4, false);
-  EXPECT_EQ(StateOf(device1_), 4);
-  EXPECT_EQ(StateOf(input1_), 0) << "children only when asked";
-  EXPECT_EQ(StateOf(zone3_), 5) << "zone 3 holds devices 1 (4) and 3 (5)";
+  SetStateOf(device3_, host_state::kMalfunction);
+  SetStateOf(zone7_, kStateNeverWritten);
+  instance_->SetObjectState(Id(device1_), host_state::kAlarm, false);
+  EXPECT_EQ(StateOf(device1_), host_state::kAlarm);
+  EXPECT_EQ(StateOf(input1_), kStateNeverWritten) << "children only when asked";
+  EXPECT_EQ(StateOf(zone3_), host_state::kMalfunction) << "zone 3 holds devices 1 (4) and 3 (5)";
 
   // Device 3 is in zones 3 and 7: only the first the host lists (zone 3) is recomputed.
-  instance_->SetObjectState(Id(device3_), 1, false);
-  EXPECT_EQ(StateOf(zone3_), 4);
-  EXPECT_EQ(StateOf(zone7_), 0);
+  instance_->SetObjectState(Id(device3_), host_state::kNotGuarded, false);
+  EXPECT_EQ(StateOf(zone3_), host_state::kAlarm);
+  EXPECT_EQ(StateOf(zone7_), kStateNeverWritten);
 
   // Children too, each with its own first zone, then the node's own zone.
-  instance_->SetObjectState(Id(device1_), 49, true);
-  EXPECT_EQ(StateOf(device1_), 49);
-  EXPECT_EQ(StateOf(input1_), 49);
-  EXPECT_EQ(StateOf(zone3_), 49);
+  instance_->SetObjectState(Id(device1_), host_state::kWarning, true);
+  EXPECT_EQ(StateOf(device1_), host_state::kWarning);
+  EXPECT_EQ(StateOf(input1_), host_state::kWarning);
+  EXPECT_EQ(StateOf(zone3_), host_state::kWarning);
 
   // A negative state and an unknown node change nothing, not even the zone.
   SetStateOf(zone3_, 77);
-  instance_->SetObjectState(Id(device1_), -1, false);
-  instance_->SetObjectState(987654, 4, false);
-  EXPECT_EQ(StateOf(device1_), 49);
+  instance_->SetObjectState(Id(device1_), host_state::kNone, false);
+  instance_->SetObjectState(987654, host_state::kAlarm, false);
+  EXPECT_EQ(StateOf(device1_), host_state::kWarning);
   EXPECT_EQ(StateOf(zone3_), 77);
 }
 
@@ -77,8 +77,8 @@ TEST_F(States, PostEventSendsTheTimeAndResolvesObjectZeroToTheDriverNode) {
 TEST_F(States, MarkAllNoLinkSetsStateTwoOnEveryDeviceAndZone) {
   instance_->MarkAllNoLink();
   for (const auto* node : {&device1_, &device2_, &device3_, &zone3_, &zone7_})
-    EXPECT_EQ(StateOf(*node), 2);
-  EXPECT_EQ(StateOf(input1_), 0) << "no children";
+    EXPECT_EQ(StateOf(*node), host_state::kNoLink);
+  EXPECT_EQ(StateOf(input1_), kStateNeverWritten) << "no children";
 }
 
 TEST_F(States, LinkUpPostsEventOneAndQueuesTheResynchronisation) {
@@ -104,8 +104,8 @@ TEST_F(States, LinkUpWithoutStoredEventNumberSkipsTheEventRequest) {
 TEST_F(States, LinkLossPostsEventTwoAndMarksEverythingUnlinked) {
   instance_->OnLinkChanged(false);
   EXPECT_EQ(EventCodes(), (Codes{{driverId_, 2}}));
-  EXPECT_EQ(StateOf(device2_), 2);
-  EXPECT_EQ(StateOf(zone7_), 2);
+  EXPECT_EQ(StateOf(device2_), host_state::kNoLink);
+  EXPECT_EQ(StateOf(zone7_), host_state::kNoLink);
 }
 
 TEST_F(States, RepliesToCommandsThatExpectOk) {
@@ -171,7 +171,7 @@ TEST_F(States, LastEventIdReplyAsksForTheMissingEvents) {
 TEST_F(States, SnapshotsNeedStateDefinitions) {
   instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States", false,
                          driverId_);
-  EXPECT_EQ(StateOf(device2_), 0);
+  EXPECT_EQ(StateOf(device2_), kStateNeverWritten);
   EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
 }
 
@@ -182,22 +182,22 @@ TEST_F(States, DeviceRegistryThenSnapshotsSetTheStates) {
   instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d>)"
                          R"(<d name="1\1"><state id="130"/></d></States>)",
                          "States", false, driverId_);
-  EXPECT_EQ(StateOf(device2_), 5);
-  EXPECT_EQ(StateOf(device3_), 34) << "reset: its type has no OnGuard state";
-  EXPECT_EQ(StateOf(device1_), 4);
-  EXPECT_EQ(StateOf(input1_), 4) << "the Fire definition affects children";
-  EXPECT_EQ(StateOf(zone3_), 34) << "maximum of devices 1 (4) and 3 (34)";
+  EXPECT_EQ(StateOf(device2_), host_state::kMalfunction);
+  EXPECT_EQ(StateOf(device3_), host_state::kGuarded) << "reset: its type has no OnGuard state";
+  EXPECT_EQ(StateOf(device1_), host_state::kAlarm);
+  EXPECT_EQ(StateOf(input1_), host_state::kAlarm) << "the Fire definition affects children";
+  EXPECT_EQ(StateOf(zone3_), host_state::kGuarded) << "maximum of devices 1 (4) and 3 (34)";
   EXPECT_TRUE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
 
   instance_->HandleReply(R"(<ZoneStates><z id="7"><stateClass stateCode="Fire"/></z></ZoneStates>)",
                          "ZoneStates", false, driverId_);
-  EXPECT_EQ(StateOf(zone7_), 4);
+  EXPECT_EQ(StateOf(zone7_), host_state::kAlarm);
   EXPECT_TRUE(std::filesystem::exists(LogsFolder() / "UpdateZoneStates.xml"));
 
   // The reset: the guarded type starts at 1.
   instance_->HandleReply(R"(<States/>)", "States", false, driverId_);
-  EXPECT_EQ(StateOf(device1_), 1);
-  EXPECT_EQ(StateOf(device2_), 34);
+  EXPECT_EQ(StateOf(device1_), host_state::kNotGuarded);
+  EXPECT_EQ(StateOf(device2_), host_state::kGuarded);
 }
 
 TEST_F(States, AReplyThatIsNotXmlIsDroppedAndTheNextOneApplies) {
@@ -211,7 +211,7 @@ TEST_F(States, AReplyThatIsNotXmlIsDroppedAndTheNextOneApplies) {
   LoadDefinitions();
   instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States", false,
                          driverId_);
-  EXPECT_EQ(StateOf(device2_), 5);
+  EXPECT_EQ(StateOf(device2_), host_state::kMalfunction);
 }
 
 TEST_F(States, InactiveInstanceAppliesNoSnapshot) {
@@ -221,27 +221,31 @@ TEST_F(States, InactiveInstanceAppliesNoSnapshot) {
   std::filesystem::remove(LogsFolder() / "UpdateStates.xml");
   instance_->HandleReply(R"(<States><d name="1\2"><state id="20"/></d></States>)", "States", false,
                          driverId_);
-  EXPECT_EQ(StateOf(device2_), 2);
+  EXPECT_EQ(StateOf(device2_), host_state::kNoLink);
   EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
 }
 
-TEST_F(States, PulledEventListsAreSavedAndHandedToTheEventParser) {
-  instance_->HandleReply(R"(<Events><event IDEvents="1401"/><event IDEvents="1402"/></Events>)",
+TEST_F(States, PulledEventListsAreSavedAndParsedWithoutTakingTheirNumbers) {
+  instance_->SetLastMesID(1400);
+  const std::string device1 = R"( DT="05.03.2024 17:08:09" EventRawData="38 00 00 00 00 04" )"
+                              R"(IDDevices="UID-1"/>)";
+  instance_->HandleReply(R"(<Events><event IDEvents="1401")" + device1 +
+                             R"(<event IDEvents="1402")" + device1 + "</Events>",
                          "Events:1400:0", false, 0);
-  ASSERT_EQ(link_.EventLists().size(), 1u);
-  EXPECT_EQ(link_.EventLists()[0].Owner, instance_.Get());
-  EXPECT_EQ(link_.EventLists()[0].Root, "Events");
-  EXPECT_EQ(link_.EventLists()[0].Events, 2u);
-  EXPECT_TRUE(link_.EventLists()[0].Pulled);
-  EXPECT_NE(ReadFileBytes(LogsFolder() / "UnBufferize.xml").find("IDEvents=\"1402\""),
+  EXPECT_EQ(EventCodes(), (Codes{{Id(device1_), 0x3804000D}, {Id(device1_), 0x3804000D}}))
+      << "both events, with the detector's type code";
+  EXPECT_EQ(instance_->LastMesID(), 1400) << "a pulled list leaves the number alone";
+  EXPECT_NE(testkit::ReadFile(LogsFolder() / "UnBufferize.xml").find("IDEvents=\"1402\""),
             std::string::npos);
 
   // A reply that does not start with "<" is not an event list: no file, no parse.
   std::filesystem::remove(LogsFolder() / "UnBufferize.xml");
-  instance_->HandleReply(" <Events/>", "Events:1400:0", false, 0);
+  ClearEvents();
+  instance_->HandleReply(" <Events><event IDEvents=\"1403\"" + device1 + "</Events>",
+                         "Events:1400:0", false, 0);
   instance_->HandleReply("<Events", "Events:1400:0", false, 0);
   EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UnBufferize.xml"));
-  EXPECT_EQ(link_.EventLists().size(), 1u);
+  EXPECT_TRUE(Events().empty());
 }
 
 class StatesWithoutLogging : public States {
@@ -296,4 +300,4 @@ TEST_F(States, ReadersNeverSeeAHalfBuiltRegistry) {
 }
 
 }  // namespace
-}  // namespace pyravex::testing_support
+}  // namespace pyravex::instance_testing

@@ -8,25 +8,27 @@
 #include <fstream>
 #include <future>
 
-#include "LinkTestSupport.h"
-#include "tests/driver_core/TempFolder.h"
+#include "driver/protocol/HostStates.h"
+#include "testing/DiagnosticLogFolder.h"
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/ManualClock.h"
+#include "testing/ScriptedPeer.h"
+#include "testing/SiteLayout.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
-
-constexpr const char* kDeviceRegistry =
-    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
-    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
-    R"(</drv></DeviceRegistry>)";
+using namespace std::chrono_literals;
+using namespace testkit;
 
 // A peer with a site to report: device "0\1" on fire, zone 12 armed, newest journal event 1500.
 PeerReply SiteReply(const std::string& command) {
   if (command == "DeviceRegistry")
-    return {200, kDeviceRegistry};
+    return {200, kSiteDeviceRegistry};
   if (command == "LastEventID")
     return {200, "1500"};
   if (command == "States")
@@ -59,19 +61,44 @@ class StopsLinkAtEnd {
   ScriptedPeer& peer_;
 };
 
+// A peer's answers with the first reply to "States" held back until Release.
+class HeldStatesReply {
+ public:
+  ScriptedPeer::Responder Responder() {
+    return [this, released = released_](const std::string& command) {
+      if (command == "States" && !answered_) {
+        released.wait_for(30s);
+        answered_ = true;
+      }
+      return StandardReply(command);
+    };
+  }
+  void Release() { release_.set_value(); }
+  bool Answered() const { return answered_; }
+
+ private:
+  std::promise<void> release_;
+  const std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<bool> answered_{false};
+};
+
 // The driver hosted with the standard site and active, its client port served by `peer_`; the
-// worker is not started and the queue is empty.
+// worker is not started and the queue is empty. The link runs on shortened waits in real time, or
+// with the module's own waits on `clock_`, which moves only when the test moves it.
 class CommandWorkerTest : public ::testing::Test {
  protected:
   void Host(bool logging = false, std::optional<LONG> lastMesId = std::nullopt,
-            LinkTiming timing = FastTiming()) {
-    spec_ = StandardSite(FreeTcpPort(), peer_.Port());
-    spec_.Logging = logging;
-    spec_.LastMesID = lastMesId;
-    site_ = CreateTestSite(folder_.Path() / "host.db", spec_);
-    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), timing);
+            LinkTiming timing = FastTiming(), Clock& clock = SystemClock()) {
+    layout_ = StandardSite(FreePort(), peer_.Port());
+    layout_.Logging = logging;
+    layout_.LastMesID = lastMesId;
+    site_ = CreateSiteDatabase(folder_.Path() / "host.db", layout_);
+    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), timing, clock);
     driver_->RefreshRegistry();
     driver_->Instance().CommandQueue().Clear();
+  }
+  void HostOnManualClock(bool logging = false) {
+    Host(logging, std::nullopt, kModuleTiming, clock_);
   }
 
   std::size_t Events(LONG objectId, LONG code) const {
@@ -81,15 +108,20 @@ class CommandWorkerTest : public ::testing::Test {
     return Eventually([&] { return peer_.Commands().size() >= count; });
   }
   // Waits until the queue has been worked off.
+  bool QueueEmpty() const { return driver_->Instance().CommandQueue().Entries().empty(); }
   bool QueueDrained() {
-    return Eventually([&] { return driver_->Instance().CommandQueue().Entries().empty(); });
+    return Eventually([&] { return QueueEmpty(); });
   }
   std::vector<std::string> SendRefused(int refusals);
 
+  static inline const LinkTiming kModuleTiming{};
+
+  DiagnosticLogFolder log_;
   TempFolder folder_;
+  ManualClock clock_;  // outlives the driver, whose worker waits on it
   ScriptedPeer peer_;
-  SiteSpec spec_;
-  TestSite site_;
+  SiteLayout layout_;
+  SiteDatabase site_;
   std::unique_ptr<HostedDriver> driver_;
 };
 
@@ -107,42 +139,104 @@ TEST_F(CommandWorkerTest, TheFirstAnswerBringsTheLinkUpAndResynchronises) {
   driver_->Stop();
 
   EXPECT_EQ(Events(site_.DriverId, 1), 1u);
-  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), 4) << "the snapshot after the definitions";
-  EXPECT_EQ(driver_->State(site_.DeviceIds[1]), 1) << "reset to not guarded: its type has OnGuard";
-  EXPECT_EQ(driver_->State(site_.ZoneIds[1]), 34);
+  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), host_state::kAlarm)
+      << "the snapshot after the definitions";
+  EXPECT_EQ(driver_->State(site_.DeviceIds[1]), host_state::kNotGuarded)
+      << "reset to not guarded: its type has OnGuard";
+  EXPECT_EQ(driver_->State(site_.ZoneIds[1]), host_state::kGuarded);
   EXPECT_EQ(Events(site_.DeviceIds[0], 0x3804000D), 1u) << "the pulled event";
   EXPECT_EQ(driver_->Instance().LastMesID(), 1400) << "a pulled list leaves the number alone";
-  EXPECT_EQ(StoredRuntimeInt(site_.Database, site_.DriverId, "LastMesID"), 1400);
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1400);
   EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Logs" / "UnBufferize.xml"))
       << "kept whatever logging says";
 }
 
 TEST_F(CommandWorkerTest, ThreeFailuresReportTheLossOnceAndTheReturnResynchronises) {
-  Host();  // the peer is not listening
+  HostOnManualClock();  // the peer is not listening
   driver_->Start();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 1; }));
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 2) == 1; }));
   for (LONG id : site_.DeviceIds)
-    EXPECT_EQ(driver_->State(id), 2) << "device " << id;
+    EXPECT_EQ(driver_->State(id), host_state::kNoLink) << "device " << id;
   for (LONG id : site_.ZoneIds)
-    EXPECT_EQ(driver_->State(id), 2) << "zone " << id;
-  // Many more failed attempts (the retry pause is 20 ms here) report nothing more.
-  std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(driver_->State(id), host_state::kNoLink) << "zone " << id;
+  // Many more failed attempts report nothing more.
+  const std::size_t waits = clock_.WaitsBegun();
+  ASSERT_TRUE(clock_.RunUntil([&] { return clock_.WaitsBegun() >= waits + 10; }));
   EXPECT_EQ(Events(site_.DriverId, 2), 1u);
   EXPECT_EQ(Events(site_.DriverId, 1), 0u);
 
   peer_.SetResponder(SiteReply);
   peer_.Up();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
-  ASSERT_TRUE(CommandsReach(3));
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(clock_.RunUntil([&] { return peer_.Commands().size() >= 3; }));
   EXPECT_EQ(peer_.Commands(), (std::vector<std::string>{"DeviceRegistry", "States", "ZoneStates"}))
       << "no stored event number: no LastEventID";
-  ASSERT_TRUE(Eventually([&] { return driver_->State(site_.DeviceIds[0]) == 4; }));
+  ASSERT_TRUE(
+      clock_.RunUntil([&] { return driver_->State(site_.DeviceIds[0]) == host_state::kAlarm; }));
 
   // A second loss is reported again, once.
   peer_.Down();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 2) == 2; }));
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 2) == 2; }));
+  const std::size_t afterSecondLoss = clock_.WaitsBegun();
+  ASSERT_TRUE(clock_.RunUntil([&] { return clock_.WaitsBegun() >= afterSecondLoss + 10; }));
   EXPECT_EQ(Events(site_.DriverId, 2), 2u);
+}
+
+TEST_F(CommandWorkerTest, AnIdleWorkerSendsTheKeepAliveInItsFifthRound) {
+  peer_.Up();
+  HostOnManualClock();
+  driver_->Start();
+  for (std::size_t round = 1; round <= 4; ++round) {
+    ASSERT_TRUE(clock_.AwaitWaits(round)) << "idle round " << round;
+    EXPECT_EQ(peer_.RequestCount(), 0u) << "idle round " << round;
+    clock_.Advance(kModuleTiming.IdleRound);
+  }
+  ASSERT_TRUE(Eventually([&] { return peer_.RequestCount() == 1; }));
+  EXPECT_EQ(peer_.Requests()[0].Body, "Ping");
+  // The answer brings the link up; the worker pauses before it sends the resynchronisation.
+  ASSERT_TRUE(clock_.AwaitWaits(5));
+  EXPECT_EQ(peer_.RequestCount(), 1u);
+  EXPECT_EQ(Events(site_.DriverId, 1), 1u);
+}
+
+TEST_F(CommandWorkerTest, TheLinkIsLostAtTheThirdFailedAttemptInARow) {
+  HostOnManualClock();                    // the peer is not listening
+  driver_->Execute(site_.ZoneIds[0], 4);  // waiting, so the first round sends it
+  driver_->Start();
+  for (std::size_t failures = 1; failures <= 2; ++failures) {
+    ASSERT_TRUE(clock_.AwaitWaits(failures)) << failures << " failed attempts";
+    EXPECT_EQ(Events(site_.DriverId, 2), 0u) << failures << " failed attempts";
+    clock_.Advance(kModuleTiming.RetryPause);
+  }
+  ASSERT_TRUE(clock_.AwaitWaits(3));
+  EXPECT_EQ(Events(site_.DriverId, 2), 1u) << "3 failed attempts";
+  EXPECT_EQ(driver_->State(site_.ZoneIds[0]), host_state::kNoLink);
+  EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "Zone:Guard:Set:7")
+      << "the command is never dropped";
+}
+
+TEST_F(CommandWorkerTest, StopWaitsThreeSecondsForTheWorkerThenAbortsItsExchange) {
+  HeldStatesReply held;
+  const StopsLinkAtEnd stop(driver_, peer_);
+  peer_.SetResponder(held.Responder());
+  peer_.Up();
+  HostOnManualClock();
+  driver_->Execute(site_.DriverId, 99);  // States, ZoneStates: sent at once
+  driver_->Start();
+  ASSERT_TRUE(Eventually([&] { return peer_.Commands().size() == 1; }));
+  const Clock::TimePoint start = clock_.Now();
+  auto stopping = std::async(std::launch::async, [&] { driver_->Stop(); });
+
+  ASSERT_TRUE(clock_.AwaitWaits(1)) << "the stop waits for the worker";
+  clock_.Advance(kModuleTiming.WorkerStopWait - 1ms);
+  ASSERT_TRUE(clock_.AwaitWaits(2)) << "and still waits a millisecond before the end";
+  EXPECT_EQ(stopping.wait_for(0s), std::future_status::timeout);
+  clock_.Advance(1ms);
+  ASSERT_EQ(stopping.wait_for(10s), std::future_status::ready);
+  EXPECT_FALSE(held.Answered()) << "the pending exchange was aborted, not answered";
+  EXPECT_EQ(clock_.Now() - start, kModuleTiming.WorkerStopWait);
+  held.Release();
+  ASSERT_TRUE(Eventually([&] { return held.Answered(); }));
 }
 
 // Sends "Zone:Guard:Set:7" to a peer that refuses it with status 500 `refusals` times before it
@@ -266,7 +360,8 @@ TEST_F(CommandWorkerTest, APeerThatAnswersWithoutBodyBytesRefusesEveryKeepAlive)
 
 TEST_F(CommandWorkerTest, APongToAnotherCommandIsNeitherHandledNorLoggedButRemoved) {
   peer_.SetResponder([](const std::string& command) {
-    return command == "DeviceRegistry" ? PeerReply{200, kDeviceRegistry} : PeerReply{200, "Pong"};
+    return command == "DeviceRegistry" ? PeerReply{200, kSiteDeviceRegistry}
+                                       : PeerReply{200, "Pong"};
   });
   peer_.Up();
   Host(/*logging=*/true);
@@ -274,8 +369,9 @@ TEST_F(CommandWorkerTest, APongToAnotherCommandIsNeitherHandledNorLoggedButRemov
   ASSERT_TRUE(CommandsReach(3));
   ASSERT_TRUE(QueueDrained());
   driver_->Stop();
-  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), 0) << "\"Pong\" to \"States\" is no snapshot";
-  const std::string log = ReadFileBytes(folder_.Path() / "Logs" / "Commands.xml");
+  EXPECT_EQ(driver_->State(site_.DeviceIds[0]), kStateNeverWritten)
+      << "\"Pong\" to \"States\" is no snapshot";
+  const std::string log = ReadFile(folder_.Path() / "Logs" / "Commands.xml");
   EXPECT_NE(log.find("< States\r\n< ZoneStates\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Pong"), std::string::npos) << log;
 }
@@ -289,19 +385,21 @@ TEST_F(CommandWorkerTest, TheExchangeLogHoldsCommandsAndCutRepliesButNoKeepAlive
     return command == "ResetFire" ? PeerReply{200, longReply} : StandardReply(command);
   });
   peer_.Up();
-  Host(/*logging=*/true);
+  HostOnManualClock(/*logging=*/true);
   driver_->Start();
-  ASSERT_TRUE(Eventually([&] { return Events(site_.DriverId, 1) == 1; }));
-  ASSERT_TRUE(QueueDrained());
+  ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 1) == 1; }));
+  ASSERT_TRUE(clock_.RunUntil([&] { return QueueEmpty(); }));
   driver_->Execute(site_.ZoneIds[1], 4);
   driver_->Execute(site_.DeviceIds[0], 2, "net");
-  ASSERT_TRUE(QueueDrained());
-  std::this_thread::sleep_for(150ms);  // a few idle keep-alives
+  ASSERT_TRUE(clock_.RunUntil([&] { return QueueEmpty(); }));
+  const std::size_t requests = peer_.RequestCount();
+  ASSERT_TRUE(clock_.RunUntil([&] { return peer_.RequestCount() >= requests + 2; }))
+      << "a few idle keep-alives";
   driver_->Stop();
 
   std::string cut = longReply.substr(0, 120) + "...";
   std::replace(cut.begin(), cut.end(), '\n', ' ');
-  const std::string log = ReadFileBytes(folder_.Path() / "Logs" / "Commands.xml");
+  const std::string log = ReadFile(folder_.Path() / "Logs" / "Commands.xml");
   EXPECT_NE(log.find("< Zone:Guard:Set:12\r\n> ok\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("< ResetFire\r\n> " + cut + "\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Ping"), std::string::npos) << log;
@@ -309,28 +407,20 @@ TEST_F(CommandWorkerTest, TheExchangeLogHoldsCommandsAndCutRepliesButNoKeepAlive
 }
 
 TEST_F(CommandWorkerTest, StopAbortsAPendingExchangeAndTheCommandWaitsForTheNextWorker) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> answered{false};
+  HeldStatesReply held;
   const StopsLinkAtEnd stop(driver_, peer_);
-  peer_.SetResponder([&, released](const std::string& command) {
-    if (command == "States" && !answered) {
-      released.wait_for(30s);
-      answered = true;
-    }
-    return StandardReply(command);
-  });
+  peer_.SetResponder(held.Responder());
   peer_.Up();
   Host();
   driver_->Execute(site_.DriverId, 99);  // States, ZoneStates
   driver_->Start();
   ASSERT_TRUE(Eventually([&] { return peer_.Commands().size() == 1; }));
   driver_->Stop();
-  EXPECT_FALSE(answered) << "Stop returned while the peer still held its reply";
+  EXPECT_FALSE(held.Answered()) << "Stop returned while the peer still held its reply";
   EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "States")
       << "the command stays queued";
-  release.set_value();
-  ASSERT_TRUE(Eventually([&] { return answered.load(); }));
+  held.Release();
+  ASSERT_TRUE(Eventually([&] { return held.Answered(); }));
 
   driver_->Start();
   ASSERT_TRUE(CommandsReach(2));

@@ -9,31 +9,25 @@
 #include <atomic>
 #include <thread>
 
-#include "LinkTestSupport.h"
-#include "tests/driver_core/TempFolder.h"
+#include "driver/protocol/HostStates.h"
+#include "testing/DiagnosticLogFolder.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/ScriptedPeer.h"
+#include "testing/SiteLayout.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
-using testing_support::TempFolder;
+using namespace std::chrono_literals;
+using namespace testkit;
 
 constexpr int kPosters = 4;
 constexpr int kDevicesPerPoster = 6;
 constexpr int kMinRoundsPerPoster = 10;
 constexpr int kRebuilds = 12;
 constexpr int kEventLists = 30;
-
-constexpr const char* kDeviceRegistry =
-    R"(<DeviceRegistry><drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">)"
-    R"(<state id="10" code="OnGuard" class="OnGuard"/><state id="130" code="Fire" class="Fire"/>)"
-    R"(<state id="131" code="Failure" class="Malfunction"/></drv></DeviceRegistry>)";
-
-std::string Uid(int device) {
-  char uid[64];
-  std::snprintf(uid, sizeof uid, "CCCC0000-0000-0000-0000-%012d", device);
-  return uid;
-}
 
 // Posts `body` until the server takes it: a restart in between closes connections and refuses new
 // ones for a moment. The status of the answer that ended the attempts.
@@ -47,10 +41,11 @@ int PostUntilTaken(httplib::Client& client, const std::string& body) {
 }
 
 TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent) {
+  const DiagnosticLogFolder log;
   TempFolder folder;
   ScriptedPeer peer([](const std::string& command) {
     if (command == "DeviceRegistry")
-      return PeerReply{200, kDeviceRegistry};
+      return PeerReply{200, kSiteDeviceRegistry};
     if (command == "States") {
       std::string snapshot = "<States>";
       for (int device = 0; device < kPosters * kDevicesPerPoster; ++device)
@@ -61,21 +56,21 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
   });
   peer.Up();
 
-  SiteSpec layout;
-  layout.PortServer = FreeTcpPort();
+  SiteLayout layout;
+  layout.PortServer = FreePort();
   layout.PortClient = peer.Port();
   for (int device = 0; device < kPosters * kDevicesPerPoster; ++device)
-    layout.Devices.push_back({Uid(device), kDetectorType, std::to_string(device)});
+    layout.Devices.push_back({NumberedDeviceUid(device), kDetectorType, std::to_string(device)});
   for (int poster = 0; poster < kPosters; ++poster) {
-    ZoneSpec zone{100 + poster, {}};
+    ZoneLayout zone{100 + poster, {}};
     for (int i = 0; i < kDevicesPerPoster; ++i)
       zone.Members.push_back(poster * kDevicesPerPoster + i);
     layout.Zones.push_back(zone);
   }
-  const TestSite site = CreateTestSite(folder.Path() / "host.db", layout);
+  const SiteDatabase site = CreateSiteDatabase(folder.Path() / "host.db", layout);
   HostedDriver driver(site, folder.Path());
   driver.RefreshRegistry();
-  driver.Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site.DriverId);
+  driver.Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site.DriverId);
   driver.Start();
 
   std::atomic<int> refused{0};
@@ -91,7 +86,7 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
         const bool last = round >= kMinRoundsPerPoster && rebuilt;
         std::string states = "<States>";
         for (int i = 0; i < kDevicesPerPoster; ++i) {
-          states += "<state deviceUID=\"" + Uid(poster * kDevicesPerPoster + i) +
+          states += "<state deviceUID=\"" + NumberedDeviceUid(poster * kDevicesPerPoster + i) +
                     "\" stateCode=\"" + (last || round % 2 ? "Fire" : "Failure") +
                     "\" add=\"1\" stateID=\"" + std::to_string(130 + round % 2) + "\"/>";
         }
@@ -109,7 +104,8 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
       const std::string events = "<Events><event IDEvents=\"" + std::to_string(list) +
                                  "\" DT=\"05.03.2024 17:08:09\" EventRawData=\"38 00 00 00 00 04\""
                                  " IDDevices=\"" +
-                                 Uid(list % (kPosters * kDevicesPerPoster)) + "\"/></Events>";
+                                 NumberedDeviceUid(list % (kPosters * kDevicesPerPoster)) +
+                                 "\"/></Events>";
       if (PostUntilTaken(client, events) != 200)
         ++refused;
     }
@@ -132,11 +128,12 @@ TEST(ConcurrencyTest, NotificationsWhileTheHostRebuildsTheRegistryStayConsistent
 
   EXPECT_EQ(refused.load(), 0) << "every notification was answered 200 in the end";
   for (std::size_t i = 0; i < site.DeviceIds.size(); ++i)
-    EXPECT_EQ(driver.State(site.DeviceIds[i]), 4) << "device " << i << ": its last state was fire";
+    EXPECT_EQ(driver.State(site.DeviceIds[i]), host_state::kAlarm)
+        << "device " << i << ": its last state was fire";
   for (LONG zone : site.ZoneIds)
-    EXPECT_EQ(driver.State(zone), 4);
+    EXPECT_EQ(driver.State(zone), host_state::kAlarm);
   EXPECT_EQ(driver.Instance().LastMesID(), kEventLists);
-  EXPECT_EQ(StoredRuntimeInt(site.Database, site.DriverId, "LastMesID"), kEventLists);
+  EXPECT_EQ(StoredRuntimeInt(site.File, site.DriverId, "LastMesID"), kEventLists);
 }
 
 }  // namespace

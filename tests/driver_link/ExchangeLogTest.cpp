@@ -6,14 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/core/DriverErrors.h"
-#include "tests/driver_core/TempFolder.h"
+#include "driver/protocol/DriverErrors.h"
+#include "testing/Files.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
+using namespace testkit;
 
 TEST(ExchangeLogTest, WritesCommandsAndRepliesAsMarkedLinesAppendedToWhatWasThere) {
   TempFolder folder;
@@ -26,7 +26,7 @@ TEST(ExchangeLogTest, WritesCommandsAndRepliesAsMarkedLinesAppendedToWhatWasTher
     ExchangeLog log(file);
     log.Outgoing("Zone:Guard:Set:12");
     log.Incoming("ok");
-    EXPECT_EQ(ReadFileBytes(file), "< States\r\n< Zone:Guard:Set:12\r\n> ok\r\n")
+    EXPECT_EQ(ReadFile(file), "< States\r\n< Zone:Guard:Set:12\r\n> ok\r\n")
         << "each line is flushed as it is written";
   }
 }
@@ -36,7 +36,7 @@ TEST(ExchangeLogTest, CreatesAMissingFileEmpty) {
   const auto file = folder.Path() / "Commands.xml";
   ExchangeLog log(file);
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(ReadFileBytes(file), "");
+  EXPECT_EQ(ReadFile(file), "");
 }
 
 TEST(ExchangeLogTest, AFileThatCannotBeOpenedFailsTheConstruction) {

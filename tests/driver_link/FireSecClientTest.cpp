@@ -6,12 +6,15 @@
 #include <future>
 #include <thread>
 
-#include "LinkTestSupport.h"
+#include "testing/Eventually.h"
+#include "testing/FreePort.h"
+#include "testing/ScriptedPeer.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
+using namespace std::chrono_literals;
+using namespace testkit;
 
 std::string UrlOf(const ScriptedPeer& peer) {
   return "http://127.0.0.1:" + std::to_string(peer.Port());
@@ -57,8 +60,7 @@ TEST(FireSecClientTest, RepliesFailuresAndBodilessAnswers) {
 TEST(FireSecClientTest, NoListenerIsAFailedExchange) {
   FireSecClient client;
   FireSecClient::ExchangeTicket ticket;
-  EXPECT_EQ(client.Exchange("http://127.0.0.1:" + std::to_string(FreeTcpPort()), "Ping", ticket),
-            "");
+  EXPECT_EQ(client.Exchange("http://127.0.0.1:" + std::to_string(FreePort()), "Ping", ticket), "");
   EXPECT_EQ(client.Exchange("", "Ping", ticket), "") << "settings never read";
 }
 

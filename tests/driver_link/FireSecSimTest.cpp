@@ -3,22 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include "LinkTestSupport.h"
+#include "driver/protocol/HostStates.h"
 #include "peer/DefaultSite.h"
 #include "peer/FireSecPeer.h"
-#include "tests/driver_core/TempFolder.h"
+#include "testing/DiagnosticLogFolder.h"
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/SiteLayout.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
+using namespace std::chrono_literals;
+using namespace testkit;
 
 // The host's tree for the simulator's site: every device below the driver node, every zone with
 // its devices.
-SiteSpec SpecOf(const peer::Site& site, LONG portServer, LONG portClient) {
-  SiteSpec layout;
+SiteLayout LayoutOf(const peer::Site& site, LONG portServer, LONG portClient) {
+  SiteLayout layout;
   layout.PortServer = portServer;
   layout.PortClient = portClient;
   for (const peer::SiteDevice& device : site.Devices) {
@@ -33,9 +38,9 @@ SiteSpec SpecOf(const peer::Site& site, LONG portServer, LONG portClient) {
 class FireSecSimTest : public ::testing::Test {
  protected:
   FireSecSimTest() : site_(peer::DefaultSite()) {
-    spec_ = SpecOf(site_, FreeTcpPort(), FreeTcpPort());
-    hostSite_ = CreateTestSite(folder_.Path() / "host.db", spec_);
-    driver_ = std::make_unique<HostedDriver>(hostSite_, folder_.Path());
+    layout_ = LayoutOf(site_, FreePort(), FreePort());
+    database_ = CreateSiteDatabase(folder_.Path() / "host.db", layout_);
+    driver_ = std::make_unique<HostedDriver>(database_, folder_.Path());
     driver_->RefreshRegistry();
   }
 
@@ -43,8 +48,8 @@ class FireSecSimTest : public ::testing::Test {
   // `scenario` (times from the simulator's start).
   void StartSimulator(const std::string& scenario) {
     peer::PeerOptions options;
-    options.Listen = {"127.0.0.1", static_cast<int>(spec_.PortClient)};
-    options.PushTo = {"127.0.0.1", static_cast<int>(spec_.PortServer)};
+    options.Listen = {"127.0.0.1", static_cast<int>(layout_.PortClient)};
+    options.PushTo = {"127.0.0.1", static_cast<int>(layout_.PortServer)};
     options.RecordFile = folder_.Path() / "received.txt";
     simulator_ = std::make_unique<peer::FireSecPeer>(site_, options, simulatorLog_);
     const peer::ParsedScenario parsed = peer::ParseScenario(scenario);
@@ -54,15 +59,16 @@ class FireSecSimTest : public ::testing::Test {
   }
 
   LONG DeviceAt(const std::string& shortAddress) const {
-    return hostSite_.DeviceIds.at(*site_.FindDevice(shortAddress));
+    return database_.DeviceIds.at(*site_.FindDevice(shortAddress));
   }
-  LONG ZoneNumbered(int number) const { return hostSite_.ZoneIds.at(*site_.FindZone(number)); }
-  std::string Received() const { return ReadFileBytes(folder_.Path() / "received.txt"); }
+  LONG ZoneNumbered(int number) const { return database_.ZoneIds.at(*site_.FindZone(number)); }
+  std::string Received() const { return ReadFile(folder_.Path() / "received.txt"); }
 
+  DiagnosticLogFolder log_;
   TempFolder folder_;
   const peer::Site site_;
-  SiteSpec spec_;
-  TestSite hostSite_;
+  SiteLayout layout_;
+  SiteDatabase database_;
   std::unique_ptr<HostedDriver> driver_;
   peer::PeerLog simulatorLog_;
   std::unique_ptr<peer::FireSecPeer> simulator_;
@@ -76,23 +82,24 @@ TEST_F(FireSecSimTest, PushedStatesAndEventsReachTheHostAndGuardCommandsGoBack) 
   const LONG detector = DeviceAt("0\\0");
   const LONG fireZone = ZoneNumbered(1);
   ASSERT_TRUE(Eventually([&] {
-    return driver_->Recorder().CountEvents(hostSite_.DriverId, 1) == 1;
+    return driver_->Recorder().CountEvents(database_.DriverId, 1) == 1;
   })) << "the link comes up";
   ASSERT_TRUE(simulator_->WaitPlayed(10s));
-  EXPECT_TRUE(Eventually([&] { return driver_->State(detector) == 4; })) << "the pushed fire";
-  EXPECT_TRUE(Eventually([&] { return driver_->State(fireZone) == 4; }))
+  EXPECT_TRUE(Eventually([&] { return driver_->State(detector) == host_state::kAlarm; }))
+      << "the pushed fire";
+  EXPECT_TRUE(Eventually([&] { return driver_->State(fireZone) == host_state::kAlarm; }))
       << "its zone shows the highest state of its devices";
   const LONG newest = static_cast<LONG>(simulator_->Model().LastEventNumber());
   ASSERT_GT(newest, 0);
   EXPECT_TRUE(Eventually([&] {
-    return StoredRuntimeInt(hostSite_.Database, hostSite_.DriverId, "LastMesID") == newest;
+    return StoredRuntimeInt(database_.File, database_.DriverId, "LastMesID") == newest;
   })) << "the pushed event's number is persisted in the host";
 
   // Arming: the guard zone is armed and its new state pushed; a fire zone refuses.
   const LONG guardZone = ZoneNumbered(3);
   driver_->Execute(guardZone, 4);
   driver_->Execute(fireZone, 4);
-  EXPECT_TRUE(Eventually([&] { return driver_->State(guardZone) == 34; }));
+  EXPECT_TRUE(Eventually([&] { return driver_->State(guardZone) == host_state::kGuarded; }));
   EXPECT_TRUE(Eventually([&] { return driver_->Recorder().CountEvents(fireZone, 7) == 1; }))
       << "\"is not guard zone\" to a guard command";
   EXPECT_TRUE(Eventually([&] {

@@ -10,12 +10,14 @@
 
 #include <mutex>
 
-#include "LinkTestSupport.h"
+#include "testing/FreePort.h"
+#include "testing/ScriptedPeer.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
+using namespace std::chrono_literals;
+using namespace testkit;
 
 // Records what reached the handler: method, path and body.
 class RecordingHandler {
@@ -65,7 +67,7 @@ class OtherListener {
 };
 
 TEST(NotificationServerTest, APortSomeoneElseListensOnIsNotTaken) {
-  const int port = FreeTcpPort();
+  const int port = FreePort();
   RecordingHandler handler;
   NotificationServer server(handler.Handler(), 3000ms);
   {
@@ -78,7 +80,7 @@ TEST(NotificationServerTest, APortSomeoneElseListensOnIsNotTaken) {
 }
 
 TEST(NotificationServerTest, TwoServersNeverShareAPort) {
-  const int port = FreeTcpPort();
+  const int port = FreePort();
   RecordingHandler first;
   RecordingHandler second;
   NotificationServer one(first.Handler(), 3000ms);
@@ -91,7 +93,7 @@ TEST(NotificationServerTest, TwoServersNeverShareAPort) {
 }
 
 TEST(NotificationServerTest, EveryMethodAndPathReachesTheHandler) {
-  const int port = FreeTcpPort();
+  const int port = FreePort();
   RecordingHandler handler;
   NotificationServer server(handler.Handler(), 3000ms);
   ASSERT_TRUE(server.Listen(port));
@@ -105,7 +107,7 @@ TEST(NotificationServerTest, EveryMethodAndPathReachesTheHandler) {
 }
 
 TEST(NotificationServerTest, RestartsOnItsPortAndStopsDespiteAnIdleKeepAliveClient) {
-  const int port = FreeTcpPort();
+  const int port = FreePort();
   RecordingHandler handler;
   NotificationServer server(handler.Handler(), 3000ms);
   httplib::Client client("127.0.0.1", port);

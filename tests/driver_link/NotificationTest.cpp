@@ -9,31 +9,25 @@
 
 #include <cctype>
 
-#include "LinkTestSupport.h"
-#include "driver/core/AutomationDate.h"
 #include "driver/link/NotificationServer.h"
-#include "tests/driver_core/TempFolder.h"
+#include "driver/protocol/AutomationDate.h"
+#include "driver/protocol/HostStates.h"
+#include "driver/protocol/Notification.h"
+#include "testing/DiagnosticLogFolder.h"
+#include "testing/Eventually.h"
+#include "testing/Files.h"
+#include "testing/FreePort.h"
+#include "testing/HostedDriver.h"
+#include "testing/ManualClock.h"
+#include "testing/ScriptedPeer.h"
+#include "testing/SiteLayout.h"
+#include "testing/TempFolder.h"
 
 namespace pyravex {
 namespace {
 
-using namespace link_testing;
-using testing_support::ReadFileBytes;
-using testing_support::TempFolder;
-
-constexpr const char* kDeviceRegistry = R"(<?xml version="1.0" encoding="utf-8"?>
-<DeviceRegistry>
-  <drv id="BB9D5B8A-471C-44DF-B000-EBA097B6059F">
-    <state id="5" code="Norm" class="Normal"/>
-    <state id="10" code="OnGuard" class="OnGuard"/>
-    <state id="130" code="Fire" class="Fire"/>
-    <state id="131" code="Failure" class="Malfunction"/>
-    <state id="140" code="Smoke" class="Warning" affectChildren="1"/>
-  </drv>
-  <drv id="11111111-2222-3333-4444-555555555555">
-    <state id="130" code="Fire" class="Alarm"/>
-  </drv>
-</DeviceRegistry>)";
+using namespace std::chrono_literals;
+using namespace testkit;
 
 std::string StatesDocument(const std::string& states) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><States>" + states + "</States>";
@@ -48,24 +42,25 @@ std::string EventsDocument(const std::string& events) {
 }
 
 // The driver hosted with the standard site, active, its server listening, the state definitions
-// of kDeviceRegistry in place; the worker is not started, so queued commands stay in the queue.
+// of kSiteDeviceRegistry in place; the worker is not started, so queued commands stay in the queue.
+// Notifications are stamped with the time of `clock_`, which moves only when a test moves it.
 class HostedNotificationTest : public ::testing::Test {
  protected:
   explicit HostedNotificationTest(bool logging = false) {
-    spec_ = StandardSite(FreeTcpPort(), FreeTcpPort());
-    spec_.Logging = logging;
-    spec_.LastMesID = 5;
-    site_ = CreateTestSite(folder_.Path() / "host.db", spec_);
-    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path());
+    layout_ = StandardSite(FreePort(), FreePort());
+    layout_.Logging = logging;
+    layout_.LastMesID = 5;
+    site_ = CreateSiteDatabase(folder_.Path() / "host.db", layout_);
+    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), FastTiming(), clock_);
     driver_->RefreshRegistry();
-    driver_->Instance().HandleReply(kDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
+    driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
     driver_->Instance().CommandQueue().Clear();
     // What the setup wrote there ("Meta.xml" with logging on) is not the tests' business.
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "Logs"))
       std::filesystem::remove(entry.path());
   }
 
-  int Post(const std::string& body) { return PostNotification(spec_.PortServer, body); }
+  int Post(const std::string& body) { return PostNotification(layout_.PortServer, body); }
   LONG State(LONG nodeId) { return driver_->State(nodeId); }
   LONG Device(std::size_t index) const { return site_.DeviceIds.at(index); }
   LONG Zone(std::size_t index) const { return site_.ZoneIds.at(index); }
@@ -85,12 +80,14 @@ class HostedNotificationTest : public ::testing::Test {
     return files;
   }
   // The diagnostic log written from now on.
-  std::string NewDiagnostics() const { return DiagnosticLog().substr(logMark_); }
-  void MarkDiagnostics() { logMark_ = DiagnosticLog().size(); }
+  std::string NewDiagnostics() const { return log_.Text().substr(logMark_); }
+  void MarkDiagnostics() { logMark_ = log_.Text().size(); }
 
+  DiagnosticLogFolder log_;
   TempFolder folder_;
-  SiteSpec spec_;
-  TestSite site_;
+  ManualClock clock_;
+  SiteLayout layout_;
+  SiteDatabase site_;
   std::unique_ptr<HostedDriver> driver_;
   std::size_t logMark_ = 0;
 };
@@ -103,32 +100,36 @@ TEST_F(HostedNotificationTest, DeviceStatesReachTheNodesTheirZoneAndTheJournal) 
     LONG hostState;
     std::optional<LONG> event;  // posted for the device
   };
-  const std::string uid0 = spec_.Devices[0].Uid;
-  const std::string uid2 = spec_.Devices[2].Uid;
+  const std::string uid0 = layout_.Devices[0].Uid;
+  const std::string uid2 = layout_.Devices[2].Uid;
   const Case cases[] = {
       {"a fire state appears: state 4, event 130",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Fire" add="1" stateID="130"/>)", 0, 4, 130},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Fire" add="1" stateID="130"/>)", 0,
+       host_state::kAlarm, 130},
       {"it goes away: state 34, event 130 + 255",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Fire" add="0" stateID="130"/>)", 0, 34,
-       385},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Fire" add="0" stateID="130"/>)", 0,
+       host_state::kGuarded, 385},
       {"braces around the UID are ignored; a failure gives 5",
-       R"(<state deviceUID="{)" + uid0 + R"(}" stateCode="Failure" add="1"/>)", 0, 5, std::nullopt},
+       R"(<state deviceUID="{)" + uid0 + R"(}" stateCode="Failure" add="1"/>)", 0,
+       host_state::kMalfunction, std::nullopt},
       {"OnGuard added is 34 whatever its definition says",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="OnGuard" add="1" stateID="100"/>)", 0, 34,
-       std::nullopt},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="OnGuard" add="1" stateID="100"/>)", 0,
+       host_state::kGuarded, std::nullopt},
       {"OnGuard removed is 1; stateID 240 posts nothing",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="OnGuard" add="0" stateID="240"/>)", 0, 1,
-       std::nullopt},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="OnGuard" add="0" stateID="240"/>)", 0,
+       host_state::kNotGuarded, std::nullopt},
       {"a quiet class changes nothing",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Norm" add="1"/>)", 0, 1, std::nullopt},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Norm" add="1"/>)", 0,
+       host_state::kNotGuarded, std::nullopt},
       {"a negative state id is posted as it is",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Failure" add="1" stateID="-5"/>)", 0, 5,
-       -5},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Failure" add="1" stateID="-5"/>)", 0,
+       host_state::kMalfunction, -5},
       {"an add that is not a number means gone",
-       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Failure" add="yes"/>)", 0, 34,
-       std::nullopt},
+       R"(<state deviceUID=")" + uid0 + R"(" stateCode="Failure" add="yes"/>)", 0,
+       host_state::kGuarded, std::nullopt},
       {"the definitions of the device's own type apply",
-       R"(<state deviceUID=")" + uid2 + R"(" stateCode="Fire" add="1"/>)", 2, 4, std::nullopt},
+       R"(<state deviceUID=")" + uid2 + R"(" stateCode="Fire" add="1"/>)", 2, host_state::kAlarm,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     const std::size_t before = c.event ? Events(Device(c.device), *c.event) : 0;
@@ -141,24 +142,24 @@ TEST_F(HostedNotificationTest, DeviceStatesReachTheNodesTheirZoneAndTheJournal) 
 }
 
 TEST_F(HostedNotificationTest, ADeviceStateSetsItsZoneToTheHighestStateOfTheZoneMembers) {
-  const std::string uid0 = spec_.Devices[0].Uid;
-  const std::string uid1 = spec_.Devices[1].Uid;
+  const std::string uid0 = layout_.Devices[0].Uid;
+  const std::string uid1 = layout_.Devices[1].Uid;
   ASSERT_EQ(Post(StatesDocument(R"(<state deviceUID=")" + uid0 +
                                 R"(" stateCode="Failure" add="1"/><state deviceUID=")" + uid1 +
                                 R"(" stateCode="OnGuard" add="1"/>)")),
             200);
-  EXPECT_EQ(State(Device(0)), 5);
-  EXPECT_EQ(State(Device(1)), 34);
-  EXPECT_EQ(State(Zone(0)), 34) << "zone 7 shows the maximum of 5 and 34";
-  EXPECT_EQ(State(Zone(1)), 0) << "zone 12 has neither device";
+  EXPECT_EQ(State(Device(0)), host_state::kMalfunction);
+  EXPECT_EQ(State(Device(1)), host_state::kGuarded);
+  EXPECT_EQ(State(Zone(0)), host_state::kGuarded) << "zone 7 shows the maximum of 5 and 34";
+  EXPECT_EQ(State(Zone(1)), kStateNeverWritten) << "zone 12 has neither device";
 }
 
 TEST_F(HostedNotificationTest, AStateThatAffectsChildrenReachesThem) {
-  ASSERT_EQ(Post(StatesDocument(R"(<state deviceUID=")" + spec_.Devices[1].Uid +
+  ASSERT_EQ(Post(StatesDocument(R"(<state deviceUID=")" + layout_.Devices[1].Uid +
                                 R"(" stateCode="Smoke" add="1"/>)")),
             200);
-  EXPECT_EQ(State(Device(1)), 49);
-  EXPECT_EQ(State(Device(3)), 49) << "the child of device 1";
+  EXPECT_EQ(State(Device(1)), host_state::kWarning);
+  EXPECT_EQ(State(Device(3)), host_state::kWarning) << "the child of device 1";
 }
 
 TEST_F(HostedNotificationTest, IncompleteAndUnknownStatesAreSkipped) {
@@ -174,7 +175,7 @@ TEST_F(HostedNotificationTest, IncompleteAndUnknownStatesAreSkipped) {
       200);
   EXPECT_EQ(driver_->Recorder().StateChanges(), changes + 2)
       << "only the last element is applied: device 1 and its zone";
-  EXPECT_EQ(State(Device(1)), 4);
+  EXPECT_EQ(State(Device(1)), host_state::kAlarm);
   EXPECT_NE(NewDiagnostics().find("Пришло состояние от неизвестного прибора"), std::string::npos);
 }
 
@@ -188,16 +189,20 @@ TEST_F(HostedNotificationTest, ZoneStatesReachTheZones) {
   };
   const Case cases[] = {
       {"zone {7} is zone 7; a fire class gives 4 and the class id its event",
-       R"(<zoneState zoneID="{7}" stateclassCode="Fire" add="1" stateclassID="130"/>)", 0, 4, 130},
+       R"(<zoneState zoneID="{7}" stateclassCode="Fire" add="1" stateclassID="130"/>)", 0,
+       host_state::kAlarm, 130},
       {"a fire class that goes away gives 34 and 385",
-       R"(<zoneState zoneID="7" stateclassCode="Fire" add="0" stateclassID="130"/>)", 0, 34, 385},
+       R"(<zoneState zoneID="7" stateclassCode="Fire" add="0" stateclassID="130"/>)", 0,
+       host_state::kGuarded, 385},
       {"OnGuard that goes away gives 1",
-       R"(<zoneState zoneID="12" stateclassCode="OnGuard" add="0"/>)", 1, 1, std::nullopt},
-      {"a quiet class changes nothing",
-       R"(<zoneState zoneID="12" stateclassCode="Normal" add="1" stateclassID="5"/>)", 1, 1,
+       R"(<zoneState zoneID="12" stateclassCode="OnGuard" add="0"/>)", 1, host_state::kNotGuarded,
        std::nullopt},
+      {"a quiet class changes nothing",
+       R"(<zoneState zoneID="12" stateclassCode="Normal" add="1" stateclassID="5"/>)", 1,
+       host_state::kNotGuarded, std::nullopt},
       {"an unknown class counts as guarded",
-       R"(<zoneState zoneID="12" stateclassCode="Odd" add="1"/>)", 1, 34, std::nullopt},
+       R"(<zoneState zoneID="12" stateclassCode="Odd" add="1"/>)", 1, host_state::kGuarded,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     const std::size_t before = c.event ? Events(Zone(c.zone), *c.event) : 0;
@@ -237,7 +242,7 @@ TEST_F(HostedNotificationTest, MalformedOrEmptyBodiesAreRefusedAndChangeNothing)
 }
 
 TEST_F(HostedNotificationTest, OtherMethodsWithoutBodyAreRefused) {
-  httplib::Client client("127.0.0.1", spec_.PortServer);
+  httplib::Client client("127.0.0.1", layout_.PortServer);
   EXPECT_EQ(client.Get("/")->status, 500);
   EXPECT_EQ(client.Put("/", StatesDocument(""), "text/xml")->status, 200)
       << "a body is what counts, not the method";
@@ -246,7 +251,7 @@ TEST_F(HostedNotificationTest, OtherMethodsWithoutBodyAreRefused) {
 TEST_F(HostedNotificationTest, BodiesBeyond64MiBAreRefusedWithoutBeingKept) {
   const std::size_t limit = NotificationServer::kMaxBodyBytes;
   EXPECT_EQ(limit, std::size_t{64} << 20);
-  httplib::Client client("127.0.0.1", spec_.PortServer);
+  httplib::Client client("127.0.0.1", layout_.PortServer);
   const std::string tooLarge(limit + 1, ' ');
   const httplib::Result declared = client.Post("/", tooLarge, "text/xml");
   ASSERT_TRUE(declared);
@@ -299,8 +304,8 @@ TEST_F(HostedNotificationTest, EventsArePostedWithTheirComposedCodeAndTime) {
     LONG objectId;
     std::optional<LONG> code;  // nullopt: nothing is posted for the object
   };
-  const std::string device0 = "IDDevices=\"" + spec_.Devices[0].Uid + "\"";
-  const std::string device2 = "IDDevices=\"{" + spec_.Devices[2].Uid + "}\"";
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
+  const std::string device2 = "IDDevices=\"{" + layout_.Devices[2].Uid + "}\"";
   const Case cases[] = {
       {"a detector's type code completes a known code", Event(11, kRaw3804, device0), Device(0),
        0x3804000D},
@@ -309,7 +314,7 @@ TEST_F(HostedNotificationTest, EventsArePostedWithTheirComposedCodeAndTime) {
       {"a first byte of 0x8A is negative and never posted",
        Event(13, "8A 00 00 00 00 04 00 00", device0), Device(0), std::nullopt},
       {"the device may be named by IDDevicesSource when IDDevices is empty",
-       Event(14, kRaw3804, "IDDevices=\"\" IDDevicesSource=\"" + spec_.Devices[0].Uid + "\""),
+       Event(14, kRaw3804, "IDDevices=\"\" IDDevicesSource=\"" + layout_.Devices[0].Uid + "\""),
        Device(0), 0x3804000D},
       {"the link to a device returns: 376",
        Event(15, kRawZero, device0 + " EventDesc=\"Соединение с прибором восстановлено\""),
@@ -345,7 +350,7 @@ TEST_F(HostedNotificationTest, EventsArePostedWithTheirComposedCodeAndTime) {
 TEST_F(HostedNotificationTest, AnUnreadableEventTimeIsNow) {
   const DATE before = NowAsAutomationDate();
   ASSERT_EQ(Post(EventsDocument(
-                Event(20, kRaw3804, "IDDevices=\"" + spec_.Devices[0].Uid + "\"", "yesterday"))),
+                Event(20, kRaw3804, "IDDevices=\"" + layout_.Devices[0].Uid + "\"", "yesterday"))),
             200);
   const DATE after = NowAsAutomationDate();
   const auto events = driver_->Recorder().Events();
@@ -361,11 +366,50 @@ TEST_F(HostedNotificationTest, TheLossOfTheLinkToAnUnknownDeviceMarksEverythingA
                                       "EventDesc=\"Потеря связи с прибором\""))),
             200);
   for (LONG id : site_.DeviceIds)
-    EXPECT_EQ(State(id), 2) << "device " << id;
+    EXPECT_EQ(State(id), host_state::kNoLink) << "device " << id;
   for (LONG id : site_.ZoneIds)
-    EXPECT_EQ(State(id), 2) << "zone " << id;
+    EXPECT_EQ(State(id), host_state::kNoLink) << "zone " << id;
   EXPECT_EQ(Queued(), (std::vector<std::string>{"States", "ZoneStates"}));
   EXPECT_EQ(driver_->Recorder().Events().size(), events) << "no item: nothing is posted";
+}
+
+TEST_F(HostedNotificationTest, AnEventNamingAZoneAndADeviceActsOnceForEach) {
+  struct Case {
+    const char* description;
+    std::string eventDesc;
+    LONG code;  // posted for the zone and for the device
+    std::vector<std::string> queued;
+    bool marked;  // every device and zone got state 2
+  };
+  const Case cases[] = {
+      {"the link to a device is lost: twice marked, twice asked for the states",
+       "Потеря связи с прибором",
+       121,
+       {"States", "ZoneStates", "States", "ZoneStates"},
+       true},
+      {"the link returns: twice asked for the states",
+       "Соединение с прибором восстановлено",
+       376,
+       {"States", "ZoneStates", "States", "ZoneStates"},
+       false},
+  };
+  int number = 60;
+  for (const Case& c : cases) {
+    driver_->Instance().CommandQueue().Clear();
+    for (LONG id : site_.DeviceIds)
+      driver_->Instance().SetObjectState(id, host_state::kGuarded, false);
+    const std::size_t zoneEvents = Events(Zone(0), c.code);
+    const std::size_t deviceEvents = Events(Device(0), c.code);
+    ASSERT_EQ(Post(EventsDocument(Event(number++, kRawZero,
+                                        "IDZones=\"7\" IDDevices=\"" + layout_.Devices[0].Uid +
+                                            "\" EventDesc=\"" + c.eventDesc + "\""))),
+              200)
+        << c.description;
+    EXPECT_EQ(Queued(), c.queued) << c.description;
+    EXPECT_EQ(Events(Zone(0), c.code), zoneEvents + 1) << c.description;
+    EXPECT_EQ(Events(Device(0), c.code), deviceEvents + 1) << c.description;
+    EXPECT_EQ(State(Device(2)) == host_state::kNoLink, c.marked) << c.description;
+  }
 }
 
 TEST_F(HostedNotificationTest, APushedListLeavesTheLastNumberPersistedInTheHost) {
@@ -373,12 +417,12 @@ TEST_F(HostedNotificationTest, APushedListLeavesTheLastNumberPersistedInTheHost)
                                 Event(20, kRaw3804, ""))),
             200);
   EXPECT_EQ(driver_->Instance().LastMesID(), 20) << "the third event's number, whatever the order";
-  EXPECT_EQ(StoredRuntimeInt(site_.Database, site_.DriverId, "LastMesID"), 20);
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 20);
 }
 
 TEST_F(HostedNotificationTest, AnEventNumberThatIsNotANumberEndsTheList) {
   MarkDiagnostics();
-  const std::string device0 = "IDDevices=\"" + spec_.Devices[0].Uid + "\"";
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
   const std::size_t before = Events(Device(0), 0x3804000D);
   ASSERT_EQ(
       Post(EventsDocument(Event(40, kRaw3804, device0) +
@@ -392,7 +436,7 @@ TEST_F(HostedNotificationTest, AnEventNumberThatIsNotANumberEndsTheList) {
 
 TEST_F(HostedNotificationTest, IncompleteEventsAreSkipped) {
   const std::size_t events = driver_->Recorder().Events().size();
-  const std::string device0 = "IDDevices=\"" + spec_.Devices[0].Uid + "\"";
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
   ASSERT_EQ(
       Post(EventsDocument(R"(<event DT="05.03.2024 17:08:09" EventRawData="38" )" + device0 + "/>" +
                           R"(<event IDEvents="50" EventRawData="38" )" + device0 + "/>" +
@@ -413,7 +457,7 @@ TEST_F(HostedNotificationTest, APortThatIsTakenPostsEvent3AndLeavesTheServerStop
     const int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  const int taken = FreeTcpPort();
+  const int taken = FreePort();
   ASSERT_TRUE(other.bind_to_port("0.0.0.0", taken));
   std::thread otherThread([&] { other.listen_after_bind(); });
   ASSERT_TRUE(Eventually([&] { return other.is_running(); }));
@@ -438,7 +482,7 @@ class LoggedNotificationTest : public HostedNotificationTest {
 };
 
 TEST_F(LoggedNotificationTest, EachNotificationIsDumpedUnderItsTimeStamp) {
-  const std::string body = StatesDocument(R"(<state deviceUID=")" + spec_.Devices[0].Uid +
+  const std::string body = StatesDocument(R"(<state deviceUID=")" + layout_.Devices[0].Uid +
                                           R"(" stateCode="Fire" add="1"/>)");
   ASSERT_EQ(Post(body), 200);
   const std::vector<std::filesystem::path> files = LogsFiles();
@@ -453,9 +497,29 @@ TEST_F(LoggedNotificationTest, EachNotificationIsDumpedUnderItsTimeStamp) {
                             : name[i] == shape[i])
         << name;
   }
-  const std::string dumped = ReadFileBytes(files[0]);
+  const std::string dumped = ReadFile(files[0]);
   EXPECT_NE(dumped.find("<States>"), std::string::npos);
-  EXPECT_NE(dumped.find(spec_.Devices[0].Uid), std::string::npos);
+  EXPECT_NE(dumped.find(layout_.Devices[0].Uid), std::string::npos);
+}
+
+TEST_F(LoggedNotificationTest, NotificationsWithinOneMillisecondShareOneDumpTheLaterWins) {
+  const std::string uid0 = layout_.Devices[0].Uid;
+  const std::string fire =
+      StatesDocument(R"(<state deviceUID=")" + uid0 + R"(" stateCode="Fire" add="1"/>)");
+  const std::string failure =
+      StatesDocument(R"(<state deviceUID=")" + uid0 + R"(" stateCode="Failure" add="1"/>)");
+  ASSERT_EQ(Post(fire), 200);
+  ASSERT_EQ(Post(failure), 200);
+  const std::vector<std::filesystem::path> files = LogsFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), NotificationDumpName(clock_.LocalNow()));
+  const std::string dumped = ReadFile(files[0]);
+  EXPECT_NE(dumped.find("\"Failure\""), std::string::npos) << dumped;
+  EXPECT_EQ(dumped.find("\"Fire\""), std::string::npos) << dumped;
+
+  clock_.Advance(1ms);
+  ASSERT_EQ(Post(fire), 200);
+  EXPECT_EQ(LogsFiles().size(), 2u) << "a millisecond later, a dump of its own";
 }
 
 TEST_F(LoggedNotificationTest, RefusedBodiesAndStatusMessagesAreNotDumped) {

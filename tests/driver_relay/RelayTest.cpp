@@ -44,17 +44,28 @@ void PrintTo(const RelayCase& value, std::ostream* out) {
   *out << value.description;
 }
 
-class Relay : public HostFixture, public testing::WithParamInterface<RelayCase> {
+// The relay on a host of station HostStation(): a zone of address 7 below the driver node, and a
+// device class of the driver's type that records the network texts the host delivers to it.
+class RelayOnHost : public HostFixture {
  protected:
+  virtual LONG HostStation() const { return 0; }
+
   void SetUp() override {
     HostFixture::SetUp();
+    if (HostStation() != 0) {
+      core_->Shutdown();
+      host::core::HostCoreOptions options;
+      options.station = HostStation();
+      core_ = OpenCore(options);
+      tree_ = TreeOf(core_);
+    }
     zone_ = CreateChild(Node(kDriverId).Get(), 13, 7);
     deviceClass_ = com::MakeCom<ListeningClass>();
     deviceClass_->SetClassNumber(268);
     ASSERT_OK(deviceClass_->SetCore(core_->Identity()));
     core_->AttachDeviceClass(268, deviceClass_);
     relay_ = com::MakeCom<pyravex::TRubezhR3Net>();
-    ASSERT_OK(relay_->InitInstance(kDriverId, 0, deviceClass_->Identity()));
+    ASSERT_OK(relay_->InitInstance(kDriverId, HostStation(), deviceClass_->Identity()));
   }
   void TearDown() override {
     relay_.Reset();
@@ -74,6 +85,8 @@ class Relay : public HostFixture, public testing::WithParamInterface<RelayCase> 
   com::ComPtr<ListeningClass> deviceClass_;
   com::ComPtr<pyravex::TRubezhR3Net> relay_;
 };
+
+class Relay : public RelayOnHost, public testing::WithParamInterface<RelayCase> {};
 
 TEST_P(Relay, TurnsCommandsIntoNetworkTextsForTheInstances) {
   const RelayCase& param = GetParam();
@@ -107,6 +120,56 @@ INSTANTIATE_TEST_SUITE_P(
                     RelayCase{"registry request exists only on the instance", 10, 0, 0, true, ""},
                     RelayCase{"event request exists only on the instance", 12, 0, 0, true, ""},
                     RelayCase{"configuration with flag 1 opens nothing", 0, 1, 0, true, ""}));
+
+// A host on station 5 and a zone on station 5 or 6: what the relay sends for the zone goes to the
+// zone's station, which is this host or another one; resets and refreshes go to every station.
+class RelayToStation : public RelayOnHost {
+ protected:
+  static constexpr LONG kThisStation = 5;
+  static constexpr LONG kOtherStation = 6;
+
+  LONG HostStation() const override { return kThisStation; }
+
+  // What reached this host's device class once the relay was given `code` for the zone.
+  std::vector<std::string> DeliveredHere(LONG code) {
+    VARIANT_BOOL handled = VARIANT_TRUE;
+    EXPECT_OK(relay_->ExecuteCommand(Id(zone_.Get()), 0, code, 0, 0, nullptr, &handled));
+    return Delivered();
+  }
+};
+
+TEST_F(RelayToStation, GuardAndStateCommandsGoToTheStationOfTheirNode) {
+  struct Case {
+    const char* description;
+    LONG code;
+    LONG zoneStation;
+    const char* delivered;  // "<text>" with "#" for the zone's id; empty: nothing reaches this host
+  };
+  const Case cases[] = {
+      {"arm a zone of this station", 4, kThisStation, "4#"},
+      {"disarm a zone of this station", 5, kThisStation, "5#"},
+      {"states of a zone of this station", 99, kThisStation, "1#"},
+      {"arm a zone of another station", 4, kOtherStation, ""},
+      {"disarm a zone of another station", 5, kOtherStation, ""},
+      {"states of a zone of another station", 99, kOtherStation, ""},
+      {"a reset goes to every station", 2, kOtherStation, "2#"},
+      {"a refresh goes to every station", 1, kOtherStation, "1#"},
+  };
+  std::size_t before = 0;
+  for (const Case& c : cases) {
+    core_->SetStation(Id(zone_.Get()), c.zoneStation);
+    const std::vector<std::string> texts = DeliveredHere(c.code);
+    std::vector<std::string> expected;
+    if (*c.delivered) {
+      std::string text = c.delivered;
+      text.replace(text.find('#'), 1, std::to_string(Id(zone_.Get())));
+      expected.push_back(text + "/3");
+    }
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + before, texts.end()), expected)
+        << c.description;
+    before = texts.size();
+  }
+}
 
 using RelayConfiguration = HostFixture;
 

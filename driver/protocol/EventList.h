@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "common/log/DateTimeText.h"
+
+namespace pyravex {
+
+class NotificationTarget;
+
+// The FireSec event journal, pushed ("Events" notification) or pulled (the reply to an "Events:"
+// command): every "event" child of `root` with "IDEvents", "DT" and "EventRawData" becomes a host
+// event for its zone (when it names a known one) and for its device (which may be unknown), with
+// the code composed from two bytes of its raw data and the item's type code. "EventDesc" texts
+// that report the loss or the return of the link to a device act on the target (state 2
+// everywhere, a state request). A pushed list moves the target's LastMesID to each event's number
+// and persists it after every event; a pulled list leaves it alone.
+//
+// Processed as one block: a failure (an "IDEvents" that is not a number in a pushed list, a host
+// call) ends the list with a diagnostic, keeping what was done before. Never throws. Any thread.
+void ParseEvents(NotificationTarget& target, const pugi::xml_node& root, bool pulled);
+
+// "dd.MM.yyyy hh:mm:ss" (two-digit day, month, hour, minute and second, four-digit year, 24-hour
+// clock) as a valid local date and time; nullopt for any other text.
+std::optional<logging::LocalDateTime> ParseEventTime(std::string_view text);
+
+// The two bytes of "EventRawData" that make an event code: characters 1-2 and 16-17, each read as
+// a hexadecimal pair. A pair the text does not reach, or that is not two hexadecimal digits, gives
+// 0.
+struct EventCodeBytes {
+  std::uint8_t First = 0;
+  std::uint8_t Second = 0;
+};
+EventCodeBytes ReadEventCodeBytes(std::string_view rawData);
+
+}  // namespace pyravex

@@ -1,0 +1,80 @@
+#include "driver/protocol/Notification.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <pugixml.hpp>
+
+#include "common/log/ExceptionLogger.h"
+#include "common/log/LogFile.h"
+#include "driver/protocol/DriverErrors.h"
+#include "driver/protocol/EventList.h"
+#include "driver/protocol/NotificationTarget.h"
+#include "driver/protocol/ProtectedBlock.h"
+#include "driver/protocol/ReplyDocument.h"
+#include "driver/protocol/StateNotifications.h"
+
+namespace pyravex {
+namespace {
+
+constexpr const char* kGeneralFailure = "Общая ошибка разбора данных с SDK. Код ошибки ";
+
+bool IsStatusMessage(const pugi::xml_node& root) {
+  return std::string_view(root.name()) == "Notification" && root.attribute("Status");
+}
+
+// Writes the dump. Dumps of the same millisecond name the same file, so writers take turns and
+// each file holds one whole document. A dump that cannot be written does not stop the
+// notification: it is told to the diagnostic log and the states and events are still taken.
+void DumpNotification(const pugi::xml_document& document, const std::filesystem::path& file) {
+  static std::mutex dumpLock;
+  try {
+    std::lock_guard lock(dumpLock);
+    SaveDocumentFile(document, file);
+  } catch (...) {
+    logging::LogText("ProcessNotification: Exception");
+    logging::LogCaughtException();
+  }
+}
+
+void Dispatch(NotificationTarget& target, const pugi::xml_node& root) {
+  const std::string_view name = root.name();
+  if (name == "States")
+    ApplyDeviceStateChanges(target, root);
+  else if (name == "ZoneStates")
+    ApplyZoneStateChanges(target, root);
+  else if (name == "Events")
+    ParseEvents(target, root, /*pulled=*/false);
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessNotification(
+    NotificationTarget& target, std::string_view body,
+    const std::optional<std::filesystem::path>& dumpFile) {
+  if (body.empty())
+    return "the request carries no body";
+  pugi::xml_document document;
+  try {
+    LoadReplyDocument(document, body);
+  } catch (const XmlFormatError& error) {
+    return std::string("the body is not well-formed XML: ") + error.what();
+  }
+  const pugi::xml_node root = document.document_element();
+  if (IsStatusMessage(root))
+    return std::nullopt;
+  if (dumpFile)
+    DumpNotification(document, *dumpFile);
+  RunProtected(kGeneralFailure, [&] { Dispatch(target, root); });
+  return std::nullopt;
+}
+
+std::string NotificationDumpName(const logging::LocalDateTime& moment) {
+  char name[128];
+  std::snprintf(name, sizeof name, "%04d-%02d-%02d %02d-%02d-%02d (%03d).xml", moment.year,
+                moment.month, moment.day, moment.hour, moment.minute, moment.second,
+                moment.millisecond);
+  return name;
+}
+
+}  // namespace pyravex

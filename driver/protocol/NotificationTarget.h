@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "common/com/Types.h"
+#include "driver/protocol/EquipmentRegistry.h"
+#include "driver/protocol/StateDefinitionTable.h"
+#include "driver/protocol/StateWriter.h"
+
+namespace pyravex {
+
+// What the FireSec integration client's notifications and event lists act on: the driver
+// instance, called on the server's connection threads and on the worker. Registry and definitions
+// are consistent views that stay valid for as long as the caller holds them; the writes follow
+// the instance's rules (nothing for a device or zone while it is inactive). The writes may throw
+// when the host fails.
+class NotificationTarget : public StateWriter {
+ public:
+  virtual std::shared_ptr<const EquipmentRegistry> Registry() const = 0;
+  virtual std::shared_ptr<const StateDefinitionTable> StateDefinitions() const = 0;
+
+  // Posts a host event at `time`; object 0 is the driver node.
+  virtual void PostEvent(LONG objectId, LONG eventCode, DATE time) = 0;
+  // Host state 2 on every device and zone.
+  virtual void MarkAllNoLink() = 0;
+  // Queues "States" and "ZoneStates" for the driver node.
+  virtual void RequestStates() = 0;
+
+  // The number of the last FireSec event taken over, and its persistence in the host.
+  virtual void SetLastMesID(LONG value) = 0;
+  virtual void SaveLastMesID() = 0;
+
+ protected:
+  ~NotificationTarget() = default;
+};
+
+}  // namespace pyravex
