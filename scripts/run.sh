@@ -73,7 +73,7 @@ free_port() {
 scripts/setup.sh
 
 build=${PYRAVEX_BUILD:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_BENCHMARKS=OFF
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 cmake --build "$build" -j "${PYRAVEX_JOBS:-2}" --target velantis-host pyravex firesec-sim
 
 demo=${PYRAVEX_DEMO_DIR:-$PWD/demo}
