@@ -1,6 +1,6 @@
-// The configurator's tests run on a QApplication of the offscreen platform (unless the
-// environment names another), so that real widgets work without a display and no window waits
-// for a click.
+// The main of test programs that use widgets: a QApplication on the offscreen platform (unless the
+// environment names another), so that real widgets work without a display, grab real pictures,
+// and no window waits for a click.
 #include <gtest/gtest.h>
 
 #include <QApplication>
