@@ -25,6 +25,11 @@ int NodeTreeItem::Level() const {
 QVariant NodeTreeItem::data(int column, int role) const {
   if (role == kImageIndexRole)
     return imageIndex_;
+  // The pointer's hint: the node's text, and its description in the status bar.
+  if (role == Qt::ToolTipRole)
+    return text(0);
+  if (role == Qt::StatusTipRole)
+    return QString::fromStdString(data_->GetDescription());
   return QTreeWidgetItem::data(column, role);
 }
 

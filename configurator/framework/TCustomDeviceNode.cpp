@@ -22,6 +22,7 @@
 #include "configurator/framework/TDrvsNodeData.h"
 #include "configurator/framework/TListNodeData.h"
 #include "configurator/framework/TreeUpdateBracket.h"
+#include "configurator/framework/WaitCursor.h"
 
 namespace pyratune {
 
@@ -69,15 +70,6 @@ class EnableSaveOnExit {
 
  private:
   QAction& save_;
-};
-
-// The hourglass cursor for the lifetime of the object.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 MenuItemAction* MenuItemBoundTo(QMenu& menu, const QAction& action) {

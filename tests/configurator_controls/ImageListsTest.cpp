@@ -3,14 +3,17 @@
 #include <QFont>
 #include <QPainter>
 
-#include "WidgetChecks.h"
 #include "configurator/resources/ImageLists.h"
+#include "testing/WidgetChecks.h"
 
 namespace configurator {
 namespace {
 
-using testing::OpaquePixels;
-using testing::RenderIcon;
+using pyravex::testkit::OpaquePixels;
+using pyravex::testkit::RenderIcon;
+using pyravex::testkit::SaveScreenshot;
+
+const QString kScreenshots = QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR);
 
 // An icon "shows" when at least an eighth of its square is drawn.
 void ExpectShows(const QIcon& icon, const QString& what) {
@@ -122,7 +125,7 @@ TEST(ImageLists, ContactSheet) {
   }
   PictureIcon(Picture::Logo).paint(&painter, QRect(8, y + 10, 200, 50));
   painter.end();
-  EXPECT_FALSE(testing::SaveScreenshot(sheet, QStringLiteral("image-set")).isEmpty());
+  EXPECT_FALSE(SaveScreenshot(sheet, kScreenshots, QStringLiteral("image-set")).isEmpty());
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "WidgetChecks.h"
 #include "configurator/framework/controls/BalloonHint.h"
 #include "configurator/framework/controls/FormFont.h"
 #include "configurator/framework/controls/TBalloonWindow.h"
@@ -18,21 +17,24 @@
 #include "configurator/framework/controls/TFormAddMultiple.h"
 #include "configurator/framework/controls/TLiteOpenDialog.h"
 #include "configurator/framework/controls/TNumberEdit.h"
+#include "testing/WidgetChecks.h"
 
 // Pictures of the dialogs and controls as a person sees them, written into the build folder. Each
 // also has to show its texts in full.
 namespace configurator {
 namespace {
 
-using testing::ClippedTexts;
-using testing::SaveScreenshot;
+using pyravex::testkit::ClippedTexts;
+using pyravex::testkit::SaveScreenshot;
+
+const QString kScreenshots = QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR);
 
 // Shows the window, checks that none of its texts is cut and writes its picture.
 void ShowCheckAndSave(QWidget& window, const QString& name) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(ClippedTexts(window), QStringList());
-  EXPECT_FALSE(SaveScreenshot(window.grab().toImage(), name).isEmpty());
+  EXPECT_FALSE(SaveScreenshot(window.grab().toImage(), kScreenshots, name).isEmpty());
 }
 
 TEST(Screenshots, AddMultipleDialog) {
@@ -86,7 +88,7 @@ TEST(Screenshots, BalloonOfEachKind) {
     QPainter painter(&shot);
     painter.drawImage(balloon->pos() - page.pos(), balloon->grab().toImage());
     painter.end();
-    EXPECT_FALSE(SaveScreenshot(shot, QStringLiteral("balloon-%1").arg(QLatin1String(kinds[kind])))
+    EXPECT_FALSE(SaveScreenshot(shot, kScreenshots, QStringLiteral("balloon-%1").arg(QLatin1String(kinds[kind])))
                      .isEmpty());
   }
   CloseBalloon();
@@ -107,7 +109,7 @@ TEST(Screenshots, OpenDialog) {
     grabbed =
         QTest::qWaitForWindowExposed(shown) && files &&
         QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 0; }) &&
-        !SaveScreenshot(shown->grab().toImage(), QStringLiteral("open-dialog")).isEmpty();
+        !SaveScreenshot(shown->grab().toImage(), kScreenshots, QStringLiteral("open-dialog")).isEmpty();
     shown->close();
   });
   dialog.Execute();

@@ -1,4 +1,4 @@
-#include "WidgetChecks.h"
+#include "testing/WidgetChecks.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace configurator::testing {
+namespace pyravex::testkit {
 namespace {
 
 bool Clipped(const QLabel& label) {
@@ -59,12 +59,12 @@ QImage RenderIcon(const QIcon& icon, int size) {
   return image;
 }
 
-QString SaveScreenshot(const QImage& image, const QString& name) {
-  const QDir folder(QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR));
-  if (!folder.mkpath(QStringLiteral(".")))
+QString SaveScreenshot(const QImage& image, const QString& folder, const QString& name) {
+  const QDir target(folder);
+  if (!target.mkpath(QStringLiteral(".")))
     return {};
-  const QString path = folder.filePath(name + QStringLiteral(".png"));
+  const QString path = target.filePath(name + QStringLiteral(".png"));
   return image.save(path) ? path : QString();
 }
 
-}  // namespace configurator::testing
+}  // namespace pyravex::testkit
