@@ -100,6 +100,9 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   // derived window that frees the root calls it before.
   void TearDown();
 
+  // paFramePlace, where the pages go.
+  QFrame& PageArea() const { return *paFramePlace_; }
+
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
