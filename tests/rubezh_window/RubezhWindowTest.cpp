@@ -1,0 +1,157 @@
+// The Rubezh configurator's window over the sample site: the tree with its images, the page each
+// kind of node shows, and pictures of all of them.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+#include "configurator/framework/NodeTreeItem.h"
+#include "configurator/framework/pages/TFrmDeviceDefault.h"
+#include "configurator/rubezh/TRubezhDrv.h"
+#include "configurator/rubezh/TRubezhList.h"
+#include "configurator/rubezh/TRubezhOptions.h"
+#include "configurator/rubezh/pages/TFormRubezhDevice.h"
+#include "configurator/rubezh/pages/TFormRubezhDrvOp.h"
+#include "configurator/rubezh/reader/RubezhReadConfig.h"
+#include "configurator/rubezh/window/TFormRubezhConfig.h"
+#include "host/provision/SiteSeeder.h"
+#include "testing/TempFolder.h"
+#include "testing/WidgetChecks.h"
+#include "tests/configurator/support/ConfiguratorTest.h"
+
+namespace pyratune {
+namespace {
+
+using pyravex::testkit::ClippedTexts;
+using pyravex::testkit::SaveScreenshot;
+
+const QString kScreenshots = QStringLiteral(WINDOW_SCREENSHOTS_DIR);
+
+class RubezhWindowTest : public testing_support::ConfiguratorTest {
+ protected:
+  RubezhWindowTest() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(settingsFolder_.Path().string()));
+  }
+
+  // The host holds the sample site as a first import leaves it; the window shows it.
+  void OpenSampleSite() {
+    rubezh::RubezhConfigList devices;
+    rubezh::RubezhConfigList zones;
+    std::string text;
+    std::string why;
+    ASSERT_TRUE(rubezh::LoadConfigFile(PYRAVEX_SAMPLES_DIR "/site-small.fsc", devices, zones,
+                                       text, &why))
+        << why;
+    const auto driver = site_.Driver();
+    host::provision::SiteSeeder(*driver.Get()).Seed(devices, zones, text, {});
+    site_.Commit(*driver.Get());
+
+    window_ = std::make_unique<TFormRubezhConfig>();
+    window_->resize(900, 620);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  TRubezhDrv& Driver() { return *static_cast<TRubezhDrv*>(window_->Drivers().GetChild(0)); }
+  void Select(TCustomNodeData& node) { window_->TreeView().setCurrentItem(node.GetTreeNode()); }
+  void ExpandAll() {
+    Select(Driver());
+    for (QTreeWidgetItemIterator it(&window_->TreeView()); *it; ++it)
+      (*it)->setExpanded(true);
+  }
+  // The first item below `list` that has items of its own.
+  TCustomNodeData& FirstParent(TCustomNodeData& list) {
+    for (TCustomNodeData* item : list.Children()) {
+      if (item->GetChildCount() > 0)
+        return *item;
+    }
+    throw std::logic_error("no item with items below it");
+  }
+
+  void SaveWindow(const QString& name) {
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(SaveScreenshot(window_->grab().toImage(), kScreenshots, name).isEmpty());
+  }
+
+  pyravex::testkit::TempFolder settingsFolder_;
+  std::unique_ptr<TFormRubezhConfig> window_;
+};
+
+TEST_F(RubezhWindowTest, TheTreeShowsTheDriverWithItsSettingsDevicesAndZones) {
+  OpenSampleSite();
+  ASSERT_EQ(window_->Drivers().GetChildCount(), 1u);
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Конфигуратор драйвера \"Рубеж\""));
+  NodeTreeItem* driver = Driver().GetTreeNode();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_EQ(driver->childCount(), 3);
+  EXPECT_EQ(driver->child(0), Driver().OptionsNode->GetTreeNode());
+  EXPECT_EQ(driver->child(1), Driver().DevicesNode->GetTreeNode());
+  EXPECT_EQ(driver->child(2), Driver().ZonesNode->GetTreeNode());
+  EXPECT_GT(Driver().DevicesNode->GetChildCount(), 0u);
+  EXPECT_GT(Driver().ZonesNode->GetChildCount(), 0u);
+}
+
+TEST_F(RubezhWindowTest, EachKindOfNodeShowsItsOwnPage) {
+  OpenSampleSite();
+  Select(*Driver().OptionsNode);
+  EXPECT_NE(dynamic_cast<TFormRubezhDrvOp*>(window_->CurrentPage()), nullptr);
+  Select(*Driver().DevicesNode);
+  EXPECT_NE(dynamic_cast<TFrmDeviceDefault*>(window_->CurrentPage()), nullptr);
+  Select(*Driver().DevicesNode->GetChild(0));
+  EXPECT_NE(dynamic_cast<TFormRubezhDevice*>(window_->CurrentPage()), nullptr);
+  Select(*Driver().ZonesNode->GetChild(0));
+  EXPECT_NE(dynamic_cast<TFormRubezhDevice*>(window_->CurrentPage()), nullptr);
+  Select(Driver());
+  EXPECT_NE(dynamic_cast<TFrmDeviceDefault*>(window_->CurrentPage()), nullptr);
+}
+
+TEST_F(RubezhWindowTest, PicturesOfTheWindowAndItsPages) {
+  OpenSampleSite();
+  ExpandAll();
+  Select(*Driver().OptionsNode);
+  EXPECT_EQ(ClippedTexts(*window_), QStringList());
+  SaveWindow(QStringLiteral("settings-page"));
+
+  Select(FirstParent(*Driver().DevicesNode));
+  EXPECT_EQ(ClippedTexts(*window_), QStringList());
+  SaveWindow(QStringLiteral("device-page"));
+
+  Select(*Driver().ZonesNode->GetChild(0));
+  SaveWindow(QStringLiteral("zone-page"));
+}
+
+struct ViewStyleCase {
+  const char* Name;
+  int Style;
+};
+
+class RubezhWindowViewStyleTest : public RubezhWindowTest,
+                                  public ::testing::WithParamInterface<ViewStyleCase> {};
+
+TEST_P(RubezhWindowViewStyleTest, PictureOfTheDeviceListInEachViewStyle) {
+  OpenSampleSite();
+  ExpandAll();
+  TCustomNodeData& panel = FirstParent(*Driver().DevicesNode);
+  Select(panel);
+  Select(*Driver().DevicesNode);
+  window_->SetViewStyle(GetParam().Style);
+  auto* page = dynamic_cast<TFrmDeviceDefault*>(window_->CurrentPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->PageViewStyle(), GetParam().Style);
+  SaveWindow(QStringLiteral("list-page-") + QLatin1String(GetParam().Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RubezhWindowViewStyleTest,
+                         ::testing::Values(ViewStyleCase{"large-icons", 0},
+                                           ViewStyleCase{"small-icons", 1},
+                                           ViewStyleCase{"list", 2}, ViewStyleCase{"table", 3}),
+                         [](const ::testing::TestParamInfo<ViewStyleCase>& info) {
+                           std::string name = info.param.Name;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace pyratune
