@@ -88,7 +88,8 @@ TEST(Screenshots, BalloonOfEachKind) {
     QPainter painter(&shot);
     painter.drawImage(balloon->pos() - page.pos(), balloon->grab().toImage());
     painter.end();
-    EXPECT_FALSE(SaveScreenshot(shot, kScreenshots, QStringLiteral("balloon-%1").arg(QLatin1String(kinds[kind])))
+    EXPECT_FALSE(SaveScreenshot(shot, kScreenshots,
+                                QStringLiteral("balloon-%1").arg(QLatin1String(kinds[kind])))
                      .isEmpty());
   }
   CloseBalloon();
@@ -109,7 +110,8 @@ TEST(Screenshots, OpenDialog) {
     grabbed =
         QTest::qWaitForWindowExposed(shown) && files &&
         QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 0; }) &&
-        !SaveScreenshot(shown->grab().toImage(), kScreenshots, QStringLiteral("open-dialog")).isEmpty();
+        !SaveScreenshot(shown->grab().toImage(), kScreenshots, QStringLiteral("open-dialog"))
+             .isEmpty();
     shown->close();
   });
   dialog.Execute();

@@ -114,14 +114,12 @@ TEST_P(WindowCloseTest, ClosingWithUnsavedChangesAsks) {
   EXPECT_EQ(config_->Saved(), GetParam().Saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, WindowCloseTest,
-                         ::testing::Values(CloseCase{"Yes", notice::Answer::Yes, true, true},
-                                           CloseCase{"No", notice::Answer::No, true, false},
-                                           CloseCase{"Cancel", notice::Answer::Cancel, false,
-                                                     false}),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WindowCloseTest,
+    ::testing::Values(CloseCase{"Yes", notice::Answer::Yes, true, true},
+                      CloseCase{"No", notice::Answer::No, true, false},
+                      CloseCase{"Cancel", notice::Answer::Cancel, false, false}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(WindowCommandsTest, AnsweringYesWhileThePageRefusesToBeLeftKeepsTheWindowOpen) {
   AddHostDevices({1});

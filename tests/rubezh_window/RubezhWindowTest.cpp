@@ -41,8 +41,8 @@ class RubezhWindowTest : public testing_support::ConfiguratorTest {
     rubezh::RubezhConfigList zones;
     std::string text;
     std::string why;
-    ASSERT_TRUE(rubezh::LoadConfigFile(PYRAVEX_SAMPLES_DIR "/site-small.fsc", devices, zones,
-                                       text, &why))
+    ASSERT_TRUE(
+        rubezh::LoadConfigFile(PYRAVEX_SAMPLES_DIR "/site-small.fsc", devices, zones, text, &why))
         << why;
     const auto driver = site_.Driver();
     host::provision::SiteSeeder(*driver.Get()).Seed(devices, zones, text, {});

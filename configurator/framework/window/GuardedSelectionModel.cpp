@@ -27,8 +27,8 @@ void GuardedSelectionModel::select(const QModelIndex& index,
 
 void GuardedSelectionModel::select(const QItemSelection& selection,
                                    QItemSelectionModel::SelectionFlags command) {
-  const bool selectsOther = command.testFlag(QItemSelectionModel::Select) &&
-                            !selection.isEmpty() && !MayMoveTo(selection.indexes().value(0));
+  const bool selectsOther = command.testFlag(QItemSelectionModel::Select) && !selection.isEmpty() &&
+                            !MayMoveTo(selection.indexes().value(0));
   if (!selectsOther)
     QItemSelectionModel::select(selection, command);
 }

@@ -18,8 +18,8 @@ class GuardedSelectionModel : public QItemSelectionModel {
 
   GuardedSelectionModel(QAbstractItemModel* model, Guard guard, QObject* parent);
 
-  void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
-      override;
+  void setCurrentIndex(const QModelIndex& index,
+                       QItemSelectionModel::SelectionFlags command) override;
   void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
   void select(const QItemSelection& selection,
               QItemSelectionModel::SelectionFlags command) override;

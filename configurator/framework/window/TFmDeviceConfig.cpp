@@ -130,8 +130,9 @@ void TFmDeviceConfig::CreateActions() {
     bool Enabled;
   };
   const ActionSpec specs[] = {
-      {acBack_, "acBack", QT_TR_NOOP("Назад"), QT_TR_NOOP("Назад|Переход на предыдущий узел дерева"),
-       configurator::kActionImageBack, QKeySequence(Qt::CTRL | Qt::Key_B), true},
+      {acBack_, "acBack", QT_TR_NOOP("Назад"),
+       QT_TR_NOOP("Назад|Переход на предыдущий узел дерева"), configurator::kActionImageBack,
+       QKeySequence(Qt::CTRL | Qt::Key_B), true},
       {acForward_, "acForward", QT_TR_NOOP("Вперед"),
        QT_TR_NOOP("Вперёд|Переход на следующий узел дерева"), configurator::kActionImageForward,
        QKeySequence(Qt::CTRL | Qt::Key_F), true},
@@ -144,8 +145,9 @@ void TFmDeviceConfig::CreateActions() {
       {actDelete_, "actDelete", QT_TR_NOOP("Удалить"),
        QT_TR_NOOP("Удалить...|Удаление устройства из дерева устройств"),
        configurator::kActionImageDelete, QKeySequence(Qt::CTRL | Qt::Key_Delete), false},
-      {actProperties_, "actProperties", QT_TR_NOOP("Свойства"), QT_TR_NOOP("Свойства|Вывод свойств"),
-       configurator::kActionImageProperties, QKeySequence(Qt::SHIFT | Qt::Key_F10), false},
+      {actProperties_, "actProperties", QT_TR_NOOP("Свойства"),
+       QT_TR_NOOP("Свойства|Вывод свойств"), configurator::kActionImageProperties,
+       QKeySequence(Qt::SHIFT | Qt::Key_F10), false},
       {actClose_, "actClose", QT_TR_NOOP("В&ыход"), QT_TR_NOOP("Выход|Закрытие конфигуратора"),
        configurator::kActionImageClose, QKeySequence(Qt::CTRL | Qt::Key_Q), true},
       {actSave_, "actSave", QT_TR_NOOP("С&охранить"),
@@ -228,8 +230,8 @@ void TFmDeviceConfig::CreateMenus() {
             if (TFrmDeviceDefault* page = CurrentListPage())
               page->miNameClick();
           });
-  connect(addItem(*miMenuSortBy_, "miMenuSortByData", tr("По описанию")), &QAction::triggered,
-          this, [this] {
+  connect(addItem(*miMenuSortBy_, "miMenuSortByData", tr("По описанию")), &QAction::triggered, this,
+          [this] {
             if (TFrmDeviceDefault* page = CurrentListPage())
               page->miDataClick();
           });
@@ -298,9 +300,9 @@ void TFmDeviceConfig::CreateToolBar() {
   tbAdd_ = addButton("tbAdd", actAdd_);
   addButton("tbDelete", actDelete_);
   toolBar_->addSeparator();
-  QToolButton* tbBack = addButton(
-      "tbBack", face(*acBack_, configurator::kActionImageBackButton, acBack_->text(),
-                     tr("Назад...|Переход к предыдущему узлу в истории редактирования")));
+  QToolButton* tbBack =
+      addButton("tbBack", face(*acBack_, configurator::kActionImageBackButton, acBack_->text(),
+                               tr("Назад...|Переход к предыдущему узлу в истории редактирования")));
   tbBack->setMenu(pmHBack_);
   tbBack->setPopupMode(QToolButton::MenuButtonPopup);
   QToolButton* tbForward = addButton(
@@ -334,8 +336,9 @@ void TFmDeviceConfig::CreateToolBar() {
   tbViewStyle_->setMenu(pmViewStyle_);
   tbViewStyle_->setPopupMode(QToolButton::MenuButtonPopup);
   toolBar_->addSeparator();
-  addButton("tbExit", face(*actClose_, configurator::kActionImageClose, actClose_->text(),
-                           tr("Выход...|Выход из конфигуратора с запросом на сохранение изменений")));
+  addButton("tbExit",
+            face(*actClose_, configurator::kActionImageClose, actClose_->text(),
+                 tr("Выход...|Выход из конфигуратора с запросом на сохранение изменений")));
 }
 
 void TFmDeviceConfig::CreateTree() {
@@ -353,11 +356,10 @@ void TFmDeviceConfig::CreateTree() {
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
   tree_->setIconSize(QSize(16, 16));
-  tree_->setItemDelegate(new NodeItemDelegate(
-      [this](const QModelIndex& index, QStyleOptionViewItem& option) {
-        MultiNodeLook(index, option);
-      },
-      tree_));
+  tree_->setItemDelegate(
+      new NodeItemDelegate([this](const QModelIndex& index,
+                                  QStyleOptionViewItem& option) { MultiNodeLook(index, option); },
+                           tree_));
   tree_->setSelectionModel(new GuardedSelectionModel(
       tree_->model(),
       [this](const QModelIndex& target) { return TreeViewChanging(tree_->NodeAt(target)); },
@@ -466,10 +468,10 @@ void TFmDeviceConfig::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  const notice::Answer answer = notice::Ask({tr("Сохранить изменения в конфигураторе?").toStdString(),
-                                             tr("Сохранение изменений").toStdString(),
-                                             notice::NoticeIcon::Question,
-                                             notice::Buttons::YesNoCancel});
+  const notice::Answer answer =
+      notice::Ask({tr("Сохранить изменения в конфигураторе?").toStdString(),
+                   tr("Сохранение изменений").toStdString(), notice::NoticeIcon::Question,
+                   notice::Buttons::YesNoCancel});
   switch (answer) {
     case notice::Answer::Yes:
       actSaveExecute();
@@ -585,8 +587,8 @@ void TFmDeviceConfig::TreeViewChange(NodeTreeItem* node) {
 void TFmDeviceConfig::OpenPage(TCustomNodeData& node, std::unique_ptr<TListNodes> nodes) {
   if (!node.FrameClass)
     return;
-  std::unique_ptr<TFrmDeviceCustom> page = CreatePage(*node.FrameClass, std::move(nodes),
-                                                      [this] { controller_->MarkModified(); });
+  std::unique_ptr<TFrmDeviceCustom> page =
+      CreatePage(*node.FrameClass, std::move(nodes), [this] { controller_->MarkModified(); });
   if (page)
     page->show();
   node.SetFrame(page.release());
@@ -777,8 +779,8 @@ void TFmDeviceConfig::actAddExecute() {
     if (object->IsAddressInRange(child->Address))
       used.insert(child->Address);
   }
-  const long long range =
-      std::max<long long>(0, static_cast<long long>(object->GetMaxAddress()) - object->MinAddress + 1);
+  const long long range = std::max<long long>(
+      0, static_cast<long long>(object->GetMaxAddress()) - object->MinAddress + 1);
   const long long freeAddresses = range - static_cast<long long>(used.size());
   if (freeAddresses < 2) {
     controller_->AddRange(node, object->ItemClass, true, std::nullopt);
