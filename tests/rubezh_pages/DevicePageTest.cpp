@@ -144,14 +144,13 @@ TEST_P(DevicePageMembers, ShowsTheZonesOfAZoneIndicatorWithoutMembers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Indicators, DevicePageMembers,
-    ::testing::Values(
-        MembersCase{"zone indicator with two entries",
-                    "Зоны",
-                    "3\r\n12\r\n",
-                    {"Зона с адресом 3", "Зона с адресом 12"}},
-        MembersCase{"zone indicator without entries", "Зоны", "", {}},
-        MembersCase{"indicator of another mode", "Устройства", "3\r\n", {}},
-        MembersCase{"no indicator mode at all", nullptr, "3\r\n", {}}),
+    ::testing::Values(MembersCase{"zone indicator with two entries",
+                                  "Зоны",
+                                  "3\r\n12\r\n",
+                                  {"Зона с адресом 3", "Зона с адресом 12"}},
+                      MembersCase{"zone indicator without entries", "Зоны", "", {}},
+                      MembersCase{"indicator of another mode", "Устройства", "3\r\n", {}},
+                      MembersCase{"no indicator mode at all", nullptr, "3\r\n", {}}),
     testing_support::ByDescription());
 
 TEST_F(DevicePageTest, ANodeWithoutMembersHidesTheirSheetAndShowsTheParameters) {

@@ -27,8 +27,7 @@ TEST_F(OpenRubezhPageTest, OpensThePageOfEachRubezhNodeAndNoOther) {
        [](TFrmDeviceCustom* page) { return dynamic_cast<TFormRubezhDrvOp*>(page) != nullptr; }},
       {"device", &Device(0),
        [](TFrmDeviceCustom* page) { return dynamic_cast<TFormRubezhDevice*>(page) != nullptr; }},
-      {"device list", Driver().DevicesNode,
-       [](TFrmDeviceCustom* page) { return page == nullptr; }},
+      {"device list", Driver().DevicesNode, [](TFrmDeviceCustom* page) { return page == nullptr; }},
   };
   for (const Row& row : rows) {
     int modifications = 0;

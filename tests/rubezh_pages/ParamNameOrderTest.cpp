@@ -23,16 +23,15 @@ TEST_P(ParamNameOrder, PutsTheFirstNameBeforeTheSecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ParamNameOrder,
-    ::testing::Values(
-        OrderCase{"Cyrillic by alphabet", "Адрес", "Версия БД"},
-        OrderCase{"a prefix before the longer name", "Адрес", "Адрес линии"},
-        OrderCase{"Cyrillic capitals before small letters", "Яблоко", "адрес"},
-        OrderCase{"Latin capitals count as small letters", "alpha", "Zeta"},
-        OrderCase{"Latin before Cyrillic", "Zeta", "Адрес"},
-        OrderCase{"digits before letters", "2 шлейф", "Адрес"},
-        OrderCase{"underscore before a Latin capital taken as small", "_x", "GUID"},
-        OrderCase{"capital yo before capital a in windows-1251", "Ёмкость", "Адрес"},
-        OrderCase{"small yo before small a in windows-1251", "ёмкость", "адрес"}),
+    ::testing::Values(OrderCase{"Cyrillic by alphabet", "Адрес", "Версия БД"},
+                      OrderCase{"a prefix before the longer name", "Адрес", "Адрес линии"},
+                      OrderCase{"Cyrillic capitals before small letters", "Яблоко", "адрес"},
+                      OrderCase{"Latin capitals count as small letters", "alpha", "Zeta"},
+                      OrderCase{"Latin before Cyrillic", "Zeta", "Адрес"},
+                      OrderCase{"digits before letters", "2 шлейф", "Адрес"},
+                      OrderCase{"underscore before a Latin capital taken as small", "_x", "GUID"},
+                      OrderCase{"capital yo before capital a in windows-1251", "Ёмкость", "Адрес"},
+                      OrderCase{"small yo before small a in windows-1251", "ёмкость", "адрес"}),
     testing_support::ByDescription());
 
 TEST(ParamNameOrderEquality, NamesDifferingOnlyInLatinCaseAreEqual) {

@@ -53,8 +53,7 @@ TRubezhItem& RubezhPageTest::Device(std::size_t index) const {
   return *static_cast<TRubezhItem*>(Driver().DevicesNode->GetChild(index));
 }
 
-std::unique_ptr<TListNodes> RubezhPageTest::NodesOf(
-    std::initializer_list<TCustomNodeData*> nodes) {
+std::unique_ptr<TListNodes> RubezhPageTest::NodesOf(std::initializer_list<TCustomNodeData*> nodes) {
   auto list = std::make_unique<TListNodes>();
   for (TCustomNodeData* node : nodes)
     list->Add(node->GetTreeNode());

@@ -70,7 +70,8 @@ TEST_F(PageScreenshots, SettingsPage) {
             QStringLiteral("Настройка соединений"));
   EXPECT_EQ(page->ExportButton().text(), QStringLiteral("Импорт конфигурации..."));
   EXPECT_FALSE(page->ExportButton().icon().isNull());
-  EXPECT_EQ(page->LogCheckBox().text(), QStringLiteral("Запись логов обмена (при неисправностях!)"));
+  EXPECT_EQ(page->LogCheckBox().text(),
+            QStringLiteral("Запись логов обмена (при неисправностях!)"));
   const auto* warningImage = page->findChild<QLabel*>(QStringLiteral("WarningImage"));
   ASSERT_NE(warningImage, nullptr);
   EXPECT_FALSE(warningImage->pixmap().isNull());

@@ -52,7 +52,8 @@ class SettingsPageTest : public testing_support::RubezhPageTest {
 
   // Clicks the import button and, once the file dialog is open, runs `whileOpen` with it; the
   // dialog is cancelled afterwards unless `whileOpen` closed it.
-  static void ImportWith(TFormRubezhDrvOp& page, const std::function<void(QFileDialog&)>& whileOpen) {
+  static void ImportWith(TFormRubezhDrvOp& page,
+                         const std::function<void(QFileDialog&)>& whileOpen) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
       QPointer<QFileDialog> shown;
@@ -159,34 +160,33 @@ TEST_P(SettingsValidity, ReportsAChangeOnlyWhenAValueDiffersFromTheNode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, SettingsValidity,
-    ::testing::Values(
-        ValidityCase{"only the logging switched",
-                     [](TFormRubezhDrvOp& page) {
-                       QTest::mouseClick(&page.LogCheckBox(), Qt::LeftButton);
-                     },
-                     true},
-        ValidityCase{"the logging switched and back",
-                     [](TFormRubezhDrvOp& page) {
-                       QTest::mouseClick(&page.LogCheckBox(), Qt::LeftButton);
-                       QTest::mouseClick(&page.LogCheckBox(), Qt::LeftButton);
-                     },
-                     false},
-        ValidityCase{"the address changed back to the stored one",
-                     [](TFormRubezhDrvOp& page) {
-                       RetypeText(page.IPEdit(), QStringLiteral("10.20.30.41"));
-                       RetypeText(page.IPEdit(), QStringLiteral("10.20.30.40"));
-                     },
-                     false},
-        ValidityCase{"the server port changed",
-                     [](TFormRubezhDrvOp& page) {
-                       RetypeText(page.PortServerEdit(), QStringLiteral("9003"));
-                     },
-                     true},
-        ValidityCase{"the client port written with a leading zero",
-                     [](TFormRubezhDrvOp& page) {
-                       RetypeText(page.PortClientEdit(), QStringLiteral("09002"));
-                     },
-                     true}),
+    ::testing::Values(ValidityCase{"only the logging switched",
+                                   [](TFormRubezhDrvOp& page) {
+                                     QTest::mouseClick(&page.LogCheckBox(), Qt::LeftButton);
+                                   },
+                                   true},
+                      ValidityCase{"the logging switched and back",
+                                   [](TFormRubezhDrvOp& page) {
+                                     QTest::mouseClick(&page.LogCheckBox(), Qt::LeftButton);
+                                     QTest::mouseClick(&page.LogCheckBox(), Qt::LeftButton);
+                                   },
+                                   false},
+                      ValidityCase{"the address changed back to the stored one",
+                                   [](TFormRubezhDrvOp& page) {
+                                     RetypeText(page.IPEdit(), QStringLiteral("10.20.30.41"));
+                                     RetypeText(page.IPEdit(), QStringLiteral("10.20.30.40"));
+                                   },
+                                   false},
+                      ValidityCase{"the server port changed",
+                                   [](TFormRubezhDrvOp& page) {
+                                     RetypeText(page.PortServerEdit(), QStringLiteral("9003"));
+                                   },
+                                   true},
+                      ValidityCase{"the client port written with a leading zero",
+                                   [](TFormRubezhDrvOp& page) {
+                                     RetypeText(page.PortClientEdit(), QStringLiteral("09002"));
+                                   },
+                                   true}),
     testing_support::ByDescription());
 
 TEST_F(SettingsPageTest, UnusableFieldsKeepTheNodesValuesAndLeavingShowsThemAgain) {

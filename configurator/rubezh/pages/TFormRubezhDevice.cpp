@@ -81,6 +81,11 @@ TFormRubezhDevice::TFormRubezhDevice(PageWindow& window) : TFrmDeviceCustom(wind
   ParamList_->setColumnWidth(0, 218);
   ParamList_->setColumnWidth(1, 217);
   ParamList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // The values take the room the sheet has beyond the two columns.
+  ParamList_->horizontalHeader()->setStretchLastSection(true);
+  // One line per parameter; a longer value is elided and shown whole as the cell's tool tip.
+  ParamList_->setWordWrap(false);
+  ParamList_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   ParamList_->verticalHeader()->hide();
   ParamList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ParamList_->setShowGrid(true);
@@ -162,7 +167,9 @@ void TFormRubezhDevice::FillParamList(const TRubezhItem& item) {
   ParamList_->setRowCount(static_cast<int>(params.size()));
   for (int row = 0; row < static_cast<int>(params.size()); ++row) {
     ParamList_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(params[row].Name)));
-    ParamList_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(params[row].Value)));
+    auto* value = new QTableWidgetItem(QString::fromStdString(params[row].Value));
+    value->setToolTip(value->text());
+    ParamList_->setItem(row, 1, value);
   }
 }
 

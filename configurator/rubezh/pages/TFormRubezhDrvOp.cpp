@@ -118,15 +118,16 @@ TFormRubezhDrvOp::TFormRubezhDrvOp(PageWindow& window) : TFrmDeviceCustom(window
   ConnectionGroupBox_->setObjectName(QStringLiteral("ConnectionGroupBox"));
   IPLabel_ = MakeLabel(tr("IP-адрес компьютера с клиентом интеграции FireSec:"), "IPLabel",
                        ConnectionGroupBox_);
-  IPEdit_ = MakeEdit<QLineEdit>(QStringLiteral("127.0.0.1"), kMaxIpLength, "IPEdit",
-                                ConnectionGroupBox_);
+  IPEdit_ =
+      MakeEdit<QLineEdit>(QStringLiteral("127.0.0.1"), kMaxIpLength, "IPEdit", ConnectionGroupBox_);
   PortServerLabel_ = MakeLabel(tr("Порт HTTP-сервера:"), "PortServerLabel", ConnectionGroupBox_);
   PortServerEdit_ = MakeEdit<configurator::TNumberEdit>(QStringLiteral("8096"), kMaxPortLength,
                                                         "PortServerEdit", ConnectionGroupBox_);
   PortClientLabel_ = MakeLabel(tr("Порт HTTP-клиента:"), "PortClientLabel", ConnectionGroupBox_);
   PortClientEdit_ = MakeEdit<configurator::TNumberEdit>(QStringLiteral("8097"), kMaxPortLength,
                                                         "PortClientEdit", ConnectionGroupBox_);
-  LogCheckBox_ = new QCheckBox(tr("Запись логов обмена (при неисправностях!)"), ConnectionGroupBox_);
+  LogCheckBox_ =
+      new QCheckBox(tr("Запись логов обмена (при неисправностях!)"), ConnectionGroupBox_);
   LogCheckBox_->setObjectName(QStringLiteral("LogCheckBox"));
   IPEdit_->setFixedWidth(120);
   PortServerEdit_->setFixedWidth(60);
