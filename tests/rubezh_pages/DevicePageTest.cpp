@@ -264,6 +264,20 @@ TEST_F(DevicePageTest, AFailingLoadMakesThePageForgetItsNode) {
   EXPECT_FALSE(page->IsValid());
 }
 
+TEST_F(DevicePageTest, ANameTheHostRefusesMakesThePageForgetItsNode) {
+  const auto device = AddHostDevice(1, "Прибор");
+  Open();
+  const auto page = OpenDevicePage();
+  host::RemoveChildNode(*lists_.Devices.Get(), *device.Get());
+
+  RetypeText(page->edName(), QStringLiteral("Новое"));
+  page->Apply();
+
+  EXPECT_EQ(page->NodeData(), nullptr);
+  EXPECT_NE(DiagnosticLog().find("TFrmDeviceCustom.SetSingleParams: Exception"), std::string::npos);
+  EXPECT_FALSE(page->IsValid()) << "a page without its node applies nothing more";
+}
+
 TEST(GroupChildListDelegate, DrawsASelectedItemLikeAnyOtherWithItsFocusFrame) {
   QListWidget list;
   list.addItem(QStringLiteral("Зона в холле"));

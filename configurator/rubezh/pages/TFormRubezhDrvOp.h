@@ -35,7 +35,6 @@ class TFormRubezhDrvOp : public TFrmDeviceCustom {
   QCheckBox& LogCheckBox() const { return *LogCheckBox_; }
   QPushButton& ExportButton() const { return *ExportButton_; }
   QLabel& ClearLink() const { return *ClearLink_; }
-  configurator::TLiteOpenDialog& OpenDialog() { return OpenDialog_; }
 
  protected:
   // The controls take Ip, PortServer, PortClient and Logging of the settings node.
