@@ -115,6 +115,12 @@ TFmDeviceConfig::TFmDeviceConfig(TDrvsNodeData* root, NodeClass nodeClass, QWidg
   connect(&tmrBaloon_, &QTimer::timeout, this, [] { configurator::ReshowBalloon(); });
 }
 
+TFmDeviceConfig::TFmDeviceConfig(std::unique_ptr<TDrvsNodeData> root, NodeClass nodeClass,
+                                 QWidget* owner)
+    : TFmDeviceConfig(root.get(), nodeClass, owner) {
+  ownedRoot_ = std::move(root);
+}
+
 TFmDeviceConfig::~TFmDeviceConfig() {
   TearDown();
 }
@@ -576,7 +582,7 @@ void TFmDeviceConfig::TreeViewChange(NodeTreeItem* node) {
     controller_->SetCurrent(data);
     controller_->UpdateActions(data);
     if (data)
-      OpenPage(*data, std::move(nodes));
+      OpenNodePage(*data, std::move(nodes));
   }
   if (data && data != old) {
     history_.Visit(data);
@@ -584,7 +590,7 @@ void TFmDeviceConfig::TreeViewChange(NodeTreeItem* node) {
   }
 }
 
-void TFmDeviceConfig::OpenPage(TCustomNodeData& node, std::unique_ptr<TListNodes> nodes) {
+void TFmDeviceConfig::OpenNodePage(TCustomNodeData& node, std::unique_ptr<TListNodes> nodes) {
   if (!node.FrameClass)
     return;
   std::unique_ptr<TFrmDeviceCustom> page =

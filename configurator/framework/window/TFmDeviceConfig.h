@@ -29,8 +29,8 @@ class TFrmDeviceDefault;
 //
 // A driver's window derives from it: it hands over its root node object and its controller class,
 // creates the pages of its own page classes (CreatePage) and adds its own commands. The root
-// belongs to whoever created the window and must outlive the window's tree: a derived window that
-// owns it calls TearDown first in its destructor. UI thread only.
+// either belongs to the window, which frees it after its tree, or to whoever created the window
+// and then must outlive it. UI thread only.
 class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public PageWindow {
   Q_OBJECT
 
@@ -39,6 +39,8 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   using NodeClass = std::unique_ptr<TCustomDeviceNode> (*)(ControllerWindow& window);
 
   TFmDeviceConfig(TDrvsNodeData* root, NodeClass nodeClass, QWidget* owner = nullptr);
+  TFmDeviceConfig(std::unique_ptr<TDrvsNodeData> root, NodeClass nodeClass,
+                  QWidget* owner = nullptr);
   ~TFmDeviceConfig() override;
 
   // The user saved in this window; read after it has closed.
@@ -96,8 +98,8 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   // Asks how many items to add from the first free address on.
   virtual void actAddMultipleExecute();
 
-  // Closes the page, frees the controller and the tree, and stores the settings. Runs once; a
-  // derived window that frees the root calls it before.
+  // Closes the page, frees the controller and the tree, and stores the settings. Runs once, when
+  // the window goes.
   void TearDown();
 
   // paFramePlace, where the pages go.
@@ -126,7 +128,7 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   void TreeViewEnter();
   void MultiNodeLook(const QModelIndex& index, QStyleOptionViewItem& option);
   // Opens a page of the current node's class for `nodes` as its Frame.
-  void OpenPage(TCustomNodeData& node, std::unique_ptr<TListNodes> nodes);
+  void OpenNodePage(TCustomNodeData& node, std::unique_ptr<TListNodes> nodes);
   void SelectNode(TCustomNodeData* node);
   void FillHistoryMenu(QMenu& menu, const std::vector<int>& positions);
   void HistoryMenuClick(int position);
@@ -144,6 +146,8 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   void ExpandSelected(bool expand);
   void pmViewPopup();
 
+  // Declared first, so that it goes last: after the tree that shows it.
+  std::unique_ptr<TDrvsNodeData> ownedRoot_;
   TDrvsNodeData* root_;
   std::unique_ptr<TCustomDeviceNode> controller_;
   NavigationHistory history_;

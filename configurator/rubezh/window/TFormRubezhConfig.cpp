@@ -7,7 +7,7 @@
 
 namespace pyratune {
 
-TFormRubezhConfig::TFormRubezhConfig(QWidget* owner) : TFmDeviceConfig(Root.get(), nullptr, owner) {
+TFormRubezhConfig::TFormRubezhConfig(QWidget* owner) : TFmDeviceConfig(TRubezhs::New(), nullptr, owner) {
   setObjectName(QStringLiteral("FormRubezhConfig"));
   setWindowTitle(tr("Конфигуратор драйвера \"Рубеж\""));
   PageArea().setAutoFillBackground(true);
