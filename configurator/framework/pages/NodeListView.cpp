@@ -183,7 +183,6 @@ NodeListView::NodeListView(QWidget* parent)
           &NodeListView::SelectionChanged);
   addWidget(iconView_);
   addWidget(tableView_);
-  style_ = -1;
   SetViewStyle(kLargeIcons);
 }
 
