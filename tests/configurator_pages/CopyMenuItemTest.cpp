@@ -35,7 +35,9 @@ class CopyMenuItemTest : public ::testing::Test {
   QAction* SourceItem(const char* name) {
     return source_.findChild<QAction*>(QString::fromLatin1(name));
   }
-  QAction* CopiedItem(const char* name) { return copy_.findChild<QAction*>(QString::fromLatin1(name)); }
+  QAction* CopiedItem(const char* name) {
+    return copy_.findChild<QAction*>(QString::fromLatin1(name));
+  }
 
   QMenu source_;
   QAction* hidden_;

@@ -50,8 +50,8 @@ class ListPageFixture : public ConfiguratorTest {
   void OpenNumbered(int count) {
     std::vector<HostDevice> devices;
     for (int address = 1; address <= count; ++address)
-      devices.push_back({address, "Прибор " + std::to_string(address),
-                         "Описание " + std::to_string(address)});
+      devices.push_back(
+          {address, "Прибор " + std::to_string(address), "Описание " + std::to_string(address)});
     Open(devices);
   }
 
@@ -59,8 +59,9 @@ class ListPageFixture : public ConfiguratorTest {
     window_->TreeView().setCurrentItem(node.GetTreeNode());
     auto nodes = std::make_unique<TListNodes>();
     nodes->Add(node.GetTreeNode());
-    page_ = OpenPage<TFrmDeviceDefault>(*window_, std::move(nodes), [this] { ++Modifications; })
-                .release();
+    page_ = OpenPage<TFrmDeviceDefault>(*window_, std::move(nodes), [this] {
+              ++Modifications;
+            }).release();
     node.SetFrame(page_);
     return *page_;
   }

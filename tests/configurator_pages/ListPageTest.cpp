@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"nothing", {}, "", "Выберите элемент для просмотра его описания", false},
         InfoCase{"one item", {4}, "Прибор 5", "Описание 5", true},
         InfoCase{"three items", {0, 2, 5}, "", "3 элемента выбрано.", false},
-        InfoCase{"eleven items", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "", "11 элементов выбрано.",
+        InfoCase{"eleven items",
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                 "",
+                 "11 элементов выбрано.",
                  false}),
     ByDescription());
 
@@ -186,8 +189,7 @@ TEST_F(ListPageTest, TheSelectionCountsForTheWindowOnlyWhileTheListHasTheFocus) 
 
   EXPECT_EQ(page.FocusedListSelection(), std::nullopt);
   FocusList();
-  EXPECT_EQ(page.FocusedListSelection(),
-            (std::vector<TCustomNodeData*>{&Device(1), &Device(3)}));
+  EXPECT_EQ(page.FocusedListSelection(), (std::vector<TCustomNodeData*>{&Device(1), &Device(3)}));
 
   const auto nodes = Controller().GetCurrentListNodes();
   ASSERT_NE(nodes, nullptr);
@@ -281,9 +283,8 @@ TEST_F(ListPageTest, ARightClickOnEmptySpaceAddsTheListMenuToTheNodeMenu) {
   ASSERT_NE(popup, nullptr);
   ASSERT_NE(popup, &window_->DrvsMenu());
   EXPECT_EQ(Texts(*popup), Texts(window_->DrvsMenu()) + QStringList{"-"} + Texts(page.ListMenu()));
-  EXPECT_EQ(Texts(page.ListMenu()),
-            (QStringList{"&Вид", "-", "&Упорядочить значки", "В&ыстроить значки", "-",
-                         "&Обновить"}));
+  EXPECT_EQ(Texts(page.ListMenu()), (QStringList{"&Вид", "-", "&Упорядочить значки",
+                                                 "В&ыстроить значки", "-", "&Обновить"}));
   const QAction* styles = popup->findChild<QAction*>(QStringLiteral("miViewStyle"));
   ASSERT_NE(styles, nullptr);
   ASSERT_NE(styles->menu(), nullptr);

@@ -159,8 +159,7 @@ TEST_F(PageContractTest, AFailedApplyIsLoggedAndThePageForgetsItsNodeButStaysUsa
 
   page->Apply();
 
-  EXPECT_NE(DiagnosticLog().find("TFrmDeviceCustom.SetSingleParams: Exception"),
-            std::string::npos);
+  EXPECT_NE(DiagnosticLog().find("TFrmDeviceCustom.SetSingleParams: Exception"), std::string::npos);
   EXPECT_EQ(page->NodeData(), nullptr);
   EXPECT_FALSE(Device(0).IsModified());
   page->FailApply = false;
@@ -205,8 +204,7 @@ TEST_F(PageContractTest, LeavingIsDecidedBySingleOrMultiPart) {
     auto page = multi ? Page({&Device(0), &Device(1)}) : Page({&Device(0)});
     page->Leaves = false;
     EXPECT_FALSE(page->CanLeave());
-    EXPECT_EQ(page->Calls,
-              (std::vector<std::string>{multi ? "CanLeaveMulti" : "CanLeaveSingle"}));
+    EXPECT_EQ(page->Calls, (std::vector<std::string>{multi ? "CanLeaveMulti" : "CanLeaveSingle"}));
   }
 }
 

@@ -114,11 +114,11 @@ TEST_P(ViewStyleTest, KeepsTheSelectionAcrossStylesAndLeavesAPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, ViewStyleTest,
-    ::testing::Values(
-        StyleCase{"large icons", 0, "miIcon", false, 32, "list-page-large-icons"},
-        StyleCase{"small icons", 1, "miSmallIcon", false, 16, "list-page-small-icons"},
-        StyleCase{"list", 2, "miList", false, 16, "list-page-list"},
-        StyleCase{"table", 3, "miTable", true, 16, "list-page-table"}),
+    ::testing::Values(StyleCase{"large icons", 0, "miIcon", false, 32, "list-page-large-icons"},
+                      StyleCase{"small icons", 1, "miSmallIcon", false, 16,
+                                "list-page-small-icons"},
+                      StyleCase{"list", 2, "miList", false, 16, "list-page-list"},
+                      StyleCase{"table", 3, "miTable", true, 16, "list-page-table"}),
     ByDescription());
 
 class ArrangementTest : public ViewStyleTest {

@@ -28,7 +28,7 @@ constexpr QSize kSmallIconSize(16, 16);
 // Room for a 32-pixel icon with two lines of caption below it.
 constexpr QSize kLargeIconGrid(120, 76);
 // Room for a 16-pixel icon with a caption beside it.
-constexpr QSize kSmallIconGrid(224, 22);
+constexpr QSize kSmallIconGrid(210, 22);
 
 // An item of the list model. Sorting compares the texts case-sensitively, code unit by code unit,
 // whatever the locale says.
@@ -118,9 +118,9 @@ class ReportingListView : public ReportingView<QListView> {
       const QRect rect = rectForIndex(index);
       const int column = rect.center().x() / grid.width();
       const int line = rect.center().y() / grid.height();
-      setPositionForIndex(QPoint(column * grid.width() + (grid.width() - rect.width()) / 2,
-                                 line * grid.height()),
-                          index);
+      setPositionForIndex(
+          QPoint(column * grid.width() + (grid.width() - rect.width()) / 2, line * grid.height()),
+          index);
     }
   }
 };
@@ -151,6 +151,8 @@ NodeListView::NodeListView(QWidget* parent)
   iconView_->setModel(model_);
   iconView_->setModelColumn(kNameColumn);
   iconView_->setWrapping(true);
+  // Icons are dragged only to move them about; nothing from elsewhere is dropped in.
+  iconView_->setDragDropMode(QAbstractItemView::InternalMove);
   tableView_->setModel(model_);
   tableView_->setSelectionModel(iconView_->selectionModel());
   tableView_->setRootIsDecorated(false);
@@ -168,8 +170,8 @@ NodeListView::NodeListView(QWidget* parent)
     tableView_->header()->resizeSection(
         kNameColumn, std::max(kColumnWidth, table.sizeHintForColumn(kNameColumn)));
   });
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(iconView_),
-                                  static_cast<QAbstractItemView*>(tableView_)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(iconView_), static_cast<QAbstractItemView*>(tableView_)}) {
     SetUpCommonLook(*view);
     ConnectView(*view);
   }
@@ -181,12 +183,13 @@ NodeListView::NodeListView(QWidget* parent)
           &NodeListView::SelectionChanged);
   addWidget(iconView_);
   addWidget(tableView_);
-  style_ = -1;
   SetViewStyle(kLargeIcons);
 }
 
 void NodeListView::ConnectView(QAbstractItemView& view) {
-  auto press = [this](QMouseEvent& event) { emit Pressed(event.position().toPoint(), event.button()); };
+  auto press = [this](QMouseEvent& event) {
+    emit Pressed(event.position().toPoint(), event.button());
+  };
   auto doubleClick = [this](QMouseEvent& event) { emit DoubleClicked(event.position().toPoint()); };
   if (auto* list = dynamic_cast<ReportingListView*>(&view)) {
     list->AfterPress = press;
@@ -208,6 +211,7 @@ void NodeListView::Clear() {
 void NodeListView::AddItem(TCustomNodeData& node, const QString& caption,
                            const QString& description, int imageIndex) {
   auto* name = new ListItem(caption);
+  name->setDropEnabled(false);
   name->setData(QVariant::fromValue(static_cast<void*>(&node)), kNodeRole);
   name->setData(imageIndex, kImageIndexRole);
   name->setIcon(configurator::ListIcon(configurator::ImageList::Devices, imageIndex));

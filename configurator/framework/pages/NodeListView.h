@@ -95,7 +95,7 @@ class NodeListView : public QStackedWidget {
   QTreeView* tableView_;
   QStyledItemDelegate* iconDelegate_;
   QStyledItemDelegate* besideIconDelegate_;
-  int style_ = kLargeIcons;
+  int style_ = -1;  // none until the constructor sets the first
   bool autoArrange_ = false;
 };
 
