@@ -12,7 +12,7 @@ namespace pyratune {
 namespace {
 
 using configurator::TFormAddMultiple;
-using testing_support::OnNextModal;
+using testing_support::ModalHandler;
 using testing_support::RefusingPage;
 
 class WindowCommandsTest : public testing_support::WindowFixture {
@@ -40,7 +40,7 @@ TEST_F(WindowCommandsTest, WithSeveralFreeAddressesTheDialogOffersAtMostThatMany
   OpenOnList({1, 2, 3, 4, 5, 6, 7});
   int offered = 0;
   QString label;
-  OnNextModal<TFormAddMultiple>([&](TFormAddMultiple& dialog) {
+  const ModalHandler<TFormAddMultiple> answer([&](TFormAddMultiple& dialog) {
     offered = dialog.CountEdit().maximum();
     label = dialog.CountDesc().text();
     dialog.CountEdit().setValue(2);
@@ -56,15 +56,19 @@ TEST_F(WindowCommandsTest, WithSeveralFreeAddressesTheDialogOffersAtMostThatMany
 
 TEST_F(WindowCommandsTest, CancellingTheDialogAddsNothing) {
   OpenOnList({1});
-  OnNextModal<TFormAddMultiple>([](TFormAddMultiple& dialog) { dialog.reject(); });
+  const ModalHandler<TFormAddMultiple> answer([](TFormAddMultiple& dialog) { dialog.reject(); });
   Action("actAdd").trigger();
   EXPECT_EQ(List().GetChildCount(), 1u);
 }
 
 TEST_F(WindowCommandsTest, AddingSeveralFromTheFirstFreeAddressSkipsUsedOnes) {
-  OpenOnList({1, 3});
+  AddHostDevices({1, 3});
+  OpenWindow();
+  List().Actions.push_back("actAddMultiple");
+  SelectInWindow(List());
+  ASSERT_TRUE(Action("actAddMultiple").isEnabled());
   int offered = 0;
-  OnNextModal<TFormAddMultiple>([&](TFormAddMultiple& dialog) {
+  const ModalHandler<TFormAddMultiple> answer([&](TFormAddMultiple& dialog) {
     offered = dialog.CountEdit().maximum();
     dialog.CountEdit().setValue(3);
     dialog.accept();
@@ -77,7 +81,7 @@ TEST_F(WindowCommandsTest, AddingSeveralFromTheFirstFreeAddressSkipsUsedOnes) {
 
 TEST_F(WindowCommandsTest, SavingCommitsAndDisablesSaveUntilTheNextChange) {
   OpenOnList({1});
-  OnNextModal<TFormAddMultiple>([](TFormAddMultiple& dialog) { dialog.accept(); });
+  const ModalHandler<TFormAddMultiple> answer([](TFormAddMultiple& dialog) { dialog.accept(); });
   Action("actAdd").trigger();
   ASSERT_EQ(List().GetChildCount(), 2u);
   Action("actSave").trigger();

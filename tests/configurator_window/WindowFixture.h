@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVariant>
 
 #include <functional>
@@ -91,24 +92,29 @@ class WindowFixture : public ControllerFixture {
   std::unique_ptr<TestConfigWindow> config_;
 };
 
-// Runs `handle` on the next modal dialog of type T once it is shown (from inside its own event
-// loop); fails the test when none shows within five seconds.
+// While it lives, runs `handle` on the next modal dialog of type T once it is shown (from inside
+// the dialog's own event loop). A dialog that never showed fails the test when the handler goes.
 template <class T>
-void OnNextModal(std::function<void(T&)> handle) {
-  auto* poll = new QTimer;
-  auto deadline = std::make_shared<QDeadlineTimer>(5000);
-  QObject::connect(poll, &QTimer::timeout, [poll, deadline, handle = std::move(handle)] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      handle(*dialog);
-    } else if (deadline->hasExpired()) {
-      poll->stop();
-      poll->deleteLater();
-      ADD_FAILURE() << "no modal dialog of the expected kind was shown";
-    }
-  });
-  poll->start(10);
-}
+class ModalHandler {
+ public:
+  explicit ModalHandler(std::function<void(T&)> handle) : handle_(std::move(handle)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        poll_.stop();
+        handled_ = true;
+        handle_(*dialog);
+      }
+    });
+    poll_.start(10);
+  }
+  ~ModalHandler() { EXPECT_TRUE(handled_) << "no modal dialog of the expected kind was shown"; }
+  ModalHandler(const ModalHandler&) = delete;
+  ModalHandler& operator=(const ModalHandler&) = delete;
+
+ private:
+  std::function<void(T&)> handle_;
+  QTimer poll_;
+  bool handled_ = false;
+};
 
 }  // namespace pyratune::testing_support

@@ -81,7 +81,7 @@ TEST_F(WindowNavigationTest, ChoosingAnEntryOfTheDropDownGoesThereWithoutRecordi
   VisitAll(4);
   config_->FillBackMenu();
   auto* menu = config_->findChild<QMenu*>(QStringLiteral("pmHBack"));
-  menu->actions().first()->trigger();  // the list
+  menu->actions().at(1)->trigger();  // driver, list, devices 1 to 3: the list
   EXPECT_EQ(Current(), &List());
   EXPECT_EQ(config_->History().Index(), 1);
   EXPECT_EQ(config_->History().Size(), 6u);
@@ -138,7 +138,6 @@ TEST_F(WindowNavigationTest, APageThatRefusesToBeLeftKeepsTheTreeWhereItIs) {
   testing_support::RefusingPage::Refuse = false;
   SelectInWindow(Device(1));
   EXPECT_EQ(Current(), &Device(1));
-  EXPECT_EQ(config_->CurrentPage(), nullptr) << "the device has no page of its own";
 }
 
 }  // namespace

@@ -366,19 +366,20 @@ void TFmDeviceConfig::CreateTree() {
       new NodeItemDelegate([this](const QModelIndex& index,
                                   QStyleOptionViewItem& option) { MultiNodeLook(index, option); },
                            tree_));
-  tree_->setSelectionModel(new GuardedSelectionModel(
+  auto* selection = new GuardedSelectionModel(
       tree_->model(),
       [this](const QModelIndex& target) { return TreeViewChanging(tree_->NodeAt(target)); },
-      tree_));
+      tree_);
+  tree_->setSelectionModel(selection);
   // The selection stays visible while another control has the focus.
   QPalette palette = tree_->palette();
   for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   tree_->setPalette(palette);
   tree_->installEventFilter(this);
-  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-    TreeViewChange(static_cast<NodeTreeItem*>(current));
-  });
+  // The tree widget reports current-item changes of the selection model it was made with only.
+  connect(selection, &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { TreeViewChange(tree_->NodeAt(current)); });
   connect(tree_, &NodeTreeView::NodePressed, this, &TFmDeviceConfig::TreeViewMouseDown);
 
   paFramePlace_ = new QFrame(splitter_);

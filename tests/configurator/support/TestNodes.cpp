@@ -16,6 +16,12 @@ TTestDevice::TTestDevice() {
   Actions = {"actAdd", "actDelete"};
 }
 
+void TTestDevice::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent,
+                         bool isNew) {
+  TDeviceNodeData::Create(std::move(subDevice), parent, isNew);
+  FrameClass = &kFrmDeviceDefault;
+}
+
 void TTestDevice::SaveData() {
   NodeEvents::Saved.push_back(Name);
   TDeviceNodeData::SaveData();

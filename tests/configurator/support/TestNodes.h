@@ -23,12 +23,14 @@ struct NodeEvents {
   }
 };
 
-// A device: "Устройство %A#2", addresses 1 to 10 for its children, offering add and delete.
+// A device: "Устройство %A#2", addresses 1 to 10 for its children, offering add and delete, shown
+// with the list page.
 class TTestDevice : public TDeviceNodeData {
  public:
   static const DeviceNodeFactory Class;
   TTestDevice();
   ~TTestDevice() override { ++NodeEvents::Destroyed; }
+  void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) override;
   void SaveData() override;
 };
 
