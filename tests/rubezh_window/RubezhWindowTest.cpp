@@ -7,6 +7,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "configurator/framework/NodeTreeItem.h"
+#include "configurator/framework/pages/NodeListView.h"
 #include "configurator/framework/pages/TFrmDeviceDefault.h"
 #include "configurator/rubezh/TRubezhDrv.h"
 #include "configurator/rubezh/TRubezhList.h"
@@ -114,7 +115,8 @@ TEST_F(RubezhWindowTest, PicturesOfTheWindowAndItsPages) {
   EXPECT_EQ(ClippedTexts(*window_), QStringList());
   SaveWindow(QStringLiteral("settings-page"));
 
-  Select(FirstParent(*Driver().DevicesNode));
+  // A detector on a panel on a channel: the device with the most parameters.
+  Select(*FirstParent(FirstParent(*Driver().DevicesNode)).GetChild(0));
   EXPECT_EQ(ClippedTexts(*window_), QStringList());
   SaveWindow(QStringLiteral("device-page"));
 
@@ -140,6 +142,10 @@ TEST_P(RubezhWindowViewStyleTest, PictureOfTheDeviceListInEachViewStyle) {
   auto* page = dynamic_cast<TFrmDeviceDefault*>(window_->CurrentPage());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->PageViewStyle(), GetParam().Style);
+  // One item selected, so that the information panel shows its title and description.
+  QAbstractItemView& list = page->ListView().CurrentView();
+  list.setFocus();
+  list.setCurrentIndex(list.model()->index(0, 0));
   SaveWindow(QStringLiteral("list-page-") + QLatin1String(GetParam().Name));
 }
 
