@@ -93,7 +93,8 @@ void TFrmDeviceCustom::SetNodes(std::unique_ptr<TListNodes> nodes, Notification 
   window_.PlacePage(*this);
   {
     const FlagScope loading(loading_);
-    pageControl_->setTabText(pageControl_->indexOf(tsMain_), multi_ ? tr("Общие") : tr("Основные"));
+    pageControl_->setTabText(pageControl_->indexOf(tsMain_),
+                             multi_ ? tr("Общие") : tr("Основные"));
     LoadData();
   }
   onModified_ = std::move(onModified);

@@ -90,6 +90,7 @@ class TFrmDeviceCustom : public QWidget, public NodePage {
   // The page forgets its node after a failure; it stays usable.
   void ForgetNode() { nodeData_ = nullptr; }
 
+
  private:
   PageWindow& window_;
   std::unique_ptr<TListNodes> nodes_;
