@@ -25,7 +25,7 @@ class DeletionWarningTest : public ImportFixture {
 TEST_F(DeletionWarningTest, NamesVanishedDevicesWithTheirAddressesAndZonesWithTheirNumbers) {
   FscSite without = BaseSite();
   Panel(without).Children.erase(Panel(without).Children.begin());  // Дымовой 2
-  without.Zones.erase(without.Zones.begin());                       // Холл
+  without.Zones.erase(without.Zones.begin());                      // Холл
 
   const notice::Question warning = WarningBetween(BaseSite(), without);
 
@@ -59,13 +59,14 @@ struct Limit {
   const char* Rest;  // the closing line, empty when there is none
 };
 
-class DeletionLimitTest : public DeletionWarningTest, public ::testing::WithParamInterface<Limit> {};
+class DeletionLimitTest : public DeletionWarningTest,
+                          public ::testing::WithParamInterface<Limit> {};
 
 TEST_P(DeletionLimitTest, NamesAtMost35NodesAndCountsTheRest) {
   FscSite site;
   for (int index = 0; index < GetParam().Obsolete; ++index)
-    site.Devices.push_back({kPanel, index + 1, "Прибор " + std::to_string(index + 1),
-                            TestGuid(100 + index)});
+    site.Devices.push_back(
+        {kPanel, index + 1, "Прибор " + std::to_string(index + 1), TestGuid(100 + index)});
 
   const notice::Question warning = WarningBetween(site, FscSite{});
 

@@ -79,11 +79,13 @@ TEST_F(ImportIndexTest, FindsTheItemThatAWalkInPreOrderFindsFirst) {
   }
   EXPECT_EQ(index.Find(x)->Name, "A");
   EXPECT_EQ(index.Find(y)->Name, "A1");
-  EXPECT_EQ(index.ZoneMembersFor([&] {
-    rubezh::TRubezhConfig record;
-    record.Guid = x;
-    return record;
-  }()).size(),
+  EXPECT_EQ(index
+                .ZoneMembersFor([&] {
+                  rubezh::TRubezhConfig record;
+                  record.Guid = x;
+                  return record;
+                }())
+                .size(),
             3u)
       << "A, B1 and D";
   EXPECT_EQ(index.Find(""), nullptr) << "an empty identifier finds nothing, though C has it";

@@ -51,8 +51,8 @@ class ImportPlanTest : public ImportFixture {
 
 TEST_F(ImportPlanTest, FirstImportCreatesEverything) {
   const ImportPlan plan = Plan(BaseSite(), false);
-  EXPECT_EQ(NamesOf(plan.Created), (Names{"Канал 1", "Прибор 1", "Дымовой 1", "Дымовой 2",
-                                          "Реле 3", "Холл", "Лестница"}));
+  EXPECT_EQ(NamesOf(plan.Created),
+            (Names{"Канал 1", "Прибор 1", "Дымовой 1", "Дымовой 2", "Реле 3", "Холл", "Лестница"}));
   EXPECT_EQ(plan.Created[2].Path, "Приборы / Канал 1 / Прибор 1");
   EXPECT_EQ(plan.Created[5].Path, "Зоны");
   EXPECT_TRUE(plan.Updated.empty());

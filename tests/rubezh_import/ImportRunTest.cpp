@@ -66,13 +66,11 @@ TEST_F(ImportRunTest, FirstImportAsksNothingAndCreatesEverythingWithTheNamesOfTh
     LONG Image;
     int Guid;
   };
-  const Expected expected[] = {{"Канал 1", kind::kDevice, 1, 20, 1},
-                               {"Прибор 1", kind::kDevice, 1, 5, 2},
-                               {"Дымовой 1", kind::kInput, 1, 6, 3},
-                               {"Дымовой 2", kind::kInput, 2, 6, 4},
-                               {"Реле 3", kind::kOutput, 3, 10, 5},
-                               {"Холл", kind::kZone, 1, 13, 0},
-                               {"Лестница", kind::kZone, 2, 13, 0}};
+  const Expected expected[] = {
+      {"Канал 1", kind::kDevice, 1, 20, 1}, {"Прибор 1", kind::kDevice, 1, 5, 2},
+      {"Дымовой 1", kind::kInput, 1, 6, 3}, {"Дымовой 2", kind::kInput, 2, 6, 4},
+      {"Реле 3", kind::kOutput, 3, 10, 5},  {"Холл", kind::kZone, 1, 13, 0},
+      {"Лестница", kind::kZone, 2, 13, 0}};
   for (const Expected& e : expected) {
     const TRubezhItem& item = Item(e.Name);
     IBSubDevice& node = *item.SubDevice.Get();
@@ -220,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, InvalidFileTest,
     ::testing::Values(InvalidFile{"Missing", nullptr}, InvalidFile{"Malformed", "<config><dev"},
                       InvalidFile{"OtherRoot", "<?xml version=\"1.0\"?><site/>"},
-                      InvalidFile{"DeviceWithoutAddress", "<config><drv idx=\"1\" name=\"a\" "
-                                                          "id=\"b\"/><dev drv=\"1\"/></config>"}),
+                      InvalidFile{"DeviceWithoutAddress",
+                                  "<config><drv idx=\"1\" name=\"a\" "
+                                  "id=\"b\"/><dev drv=\"1\"/></config>"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ImportRunTest, DeviceWithoutIdentifierIsCreatedAnewAtEveryImport) {
@@ -347,8 +346,9 @@ TEST_F(ImportRunTest, DeviceOfUndeclaredTypeLeavesTheZoneOfItsAddressAlone) {
 
 TEST_F(ImportRunTest, RepeatedIdentifierUpdatesTheNodeCreatedForItsFirstRecord) {
   FscSite site;
-  site.Devices = {{kPanel, 1, "Первый", TestGuid(50)},
-                  {kPanel, 2, "Второй", TestGuid(50), {}, {{kDetector, 1, "Дочерний", TestGuid(51)}}}};
+  site.Devices = {
+      {kPanel, 1, "Первый", TestGuid(50)},
+      {kPanel, 2, "Второй", TestGuid(50), {}, {{kDetector, 1, "Дочерний", TestGuid(51)}}}};
 
   const ImportOutcome outcome = Import(site);
 
@@ -369,11 +369,17 @@ TEST_F(ImportRunTest, IndicatorZonesReachTheHostAtOnce) {
   EXPECT_EQ(Item("Индикатор").ImageIndex, 35);
 }
 
-// Records what the import reports of its progress.
+// Records what the import reports of its progress, and whether the window was locked meanwhile.
 class ProgressDialogue : public NoticeImportDialogue {
  public:
+  explicit ProgressDialogue(testing_support::TestWindow& window) : window_(window) {}
   void StartProgress(int maximum) override { Maximum = maximum; }
-  void StepProgress() override { ++Steps; }
+  void StepProgress() override {
+    ++Steps;
+    if (window_.TreeView().isEnabled() || window_.TreeView().updatesEnabled() ||
+        window_.SaveAction().isEnabled())
+      ++StepsWithTheWindowOpen;
+  }
   void EndProgress() override { ++Ends; }
   void KeepResponsive() override { ++EventRuns; }
 
@@ -381,6 +387,10 @@ class ProgressDialogue : public NoticeImportDialogue {
   int Steps = 0;
   int Ends = 0;
   int EventRuns = 0;
+  int StepsWithTheWindowOpen = 0;
+
+ private:
+  testing_support::TestWindow& window_;
 };
 
 TEST_F(ImportRunTest, ProgressCountsEveryDeviceAndZoneAndLetsEventsRunEveryTenRecords) {
@@ -388,9 +398,10 @@ TEST_F(ImportRunTest, ProgressCountsEveryDeviceAndZoneAndLetsEventsRunEveryTenRe
   site.Zones = {{1, "Холл"}, {2, "Лестница"}};
   FscDevice panel{kPanel, 1, "Прибор", TestGuid(1)};
   for (int address = 1; address <= 22; ++address)
-    panel.Children.push_back({kDetector, address, "Д" + std::to_string(address), TestGuid(100 + address)});
+    panel.Children.push_back(
+        {kDetector, address, "Д" + std::to_string(address), TestGuid(100 + address)});
   site.Devices = {panel};
-  ProgressDialogue dialogue;
+  ProgressDialogue dialogue(*window_);
 
   Import(site, &dialogue);
 
@@ -398,6 +409,9 @@ TEST_F(ImportRunTest, ProgressCountsEveryDeviceAndZoneAndLetsEventsRunEveryTenRe
   EXPECT_EQ(dialogue.Steps, 25);
   EXPECT_EQ(dialogue.EventRuns, 3) << "after records 0, 10 and 20";
   EXPECT_EQ(dialogue.Ends, 1);
+  EXPECT_EQ(dialogue.StepsWithTheWindowOpen, 0)
+      << "the tree takes no input and no repaint, and Save waits, while records are imported";
+  ExpectWindowUsable();
 }
 
 // A window whose removal of nodes fails from the second removal on.

@@ -34,7 +34,8 @@ std::string DeletionListing(const ObsoleteNodes& obsolete) {
 }
 
 std::string DeletionWarning(std::string_view listing) {
-  std::string text = "При импорте конфигурации будут удалены следующие устройства, включая дочерние:";
+  std::string text =
+      "При импорте конфигурации будут удалены следующие устройства, включая дочерние:";
   text += kLineBreak;
   text += listing;
   text += "\n\n\r";

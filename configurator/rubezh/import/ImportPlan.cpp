@@ -123,8 +123,8 @@ class Planner {
   }
 
   PlannedNode Existing(const TCustomNodeData& node, const rubezh::TRubezhConfig& record) const {
-    return {record.Kind, record.Address, Name(record, &node),  record.Guid,
-            PathOf(node.Parent()), "", &node};
+    return {record.Kind, record.Address, Name(record, &node), record.Guid, PathOf(node.Parent()),
+            "",          &node};
   }
 
   PlannedNode New(const rubezh::TRubezhConfig& record, const std::string& path) const {

@@ -70,7 +70,8 @@ std::vector<TCustomNodeData*> CollectObsoleteNodes(const rubezh::RubezhConfigLis
   return result;
 }
 
-ObsoleteNodes CollectObsoleteNodes(const TRubezhDrv& driver, const rubezh::RubezhConfigList& devices,
+ObsoleteNodes CollectObsoleteNodes(const TRubezhDrv& driver,
+                                   const rubezh::RubezhConfigList& devices,
                                    const rubezh::RubezhConfigList& zones) {
   ObsoleteNodes obsolete;
   if (driver.DevicesNode)

@@ -23,7 +23,8 @@ struct ObsoleteNodes {
 
   bool Empty() const { return Devices.empty() && Zones.empty(); }
 };
-ObsoleteNodes CollectObsoleteNodes(const TRubezhDrv& driver, const rubezh::RubezhConfigList& devices,
+ObsoleteNodes CollectObsoleteNodes(const TRubezhDrv& driver,
+                                   const rubezh::RubezhConfigList& devices,
                                    const rubezh::RubezhConfigList& zones);
 
 // The collected nodes that lie below no other collected node, devices first, in collection order:

@@ -55,8 +55,9 @@ void WriteDevice(const FscDevice& device, const std::vector<FscZone>& zones, int
     for (const std::string& entry : device.IndicatorZones)
       led += "<zone>" + entry + "</zone>";
     led += "</LEDProperties>";
-    text += indent + "  <prop name=\"11111111-2222-3333-4444-555555555555\" value=" +
-            Attribute(led) + "/>\r\n";
+    text += indent +
+            "  <prop name=\"11111111-2222-3333-4444-555555555555\" value=" + Attribute(led) +
+            "/>\r\n";
   }
   for (const FscDevice& child : device.Children)
     WriteDevice(child, zones, depth + 1, text);

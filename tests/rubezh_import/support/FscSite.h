@@ -10,10 +10,10 @@
 namespace pyratune::import_testing {
 
 // The equipment types every file declares, by their "drv" index.
-inline constexpr int kPanel = 1;     // a device (kind 5, image 5)
-inline constexpr int kDetector = 2;  // an input (kind 6, image 6)
-inline constexpr int kRelay = 3;     // an output (kind 10, image 10)
-inline constexpr int kChannel = 4;   // a device (kind 5, image 20)
+inline constexpr int kPanel = 1;      // a device (kind 5, image 5)
+inline constexpr int kDetector = 2;   // an input (kind 6, image 6)
+inline constexpr int kRelay = 3;      // an output (kind 10, image 10)
+inline constexpr int kChannel = 4;    // a device (kind 5, image 20)
 inline constexpr int kIndicator = 5;  // an indicator panel (kind 5, image 35)
 // Declared by no "drv": the device's kind is 0.
 inline constexpr int kUndeclared = 9;
@@ -26,9 +26,8 @@ struct FscZone {
 };
 
 struct FscDevice {
-  FscDevice(int type, int address, std::string name, std::string guid,
-            std::vector<int> zones = {}, std::vector<FscDevice> children = {},
-            std::vector<std::string> indicatorZones = {})
+  FscDevice(int type, int address, std::string name, std::string guid, std::vector<int> zones = {},
+            std::vector<FscDevice> children = {}, std::vector<std::string> indicatorZones = {})
       : Type(type),
         Address(address),
         Name(std::move(name)),

@@ -5,7 +5,8 @@
 namespace pyratune::import_testing {
 
 // A channel with a panel on it and three devices on the panel, and two zones:
-//   Канал 1 (1) > Прибор 1 (2) > Дымовой 2 (4, zone 1), Дымовой 1 (3, zones 1, 2), Реле 3 (5, zone 2)
+//   Канал 1 (1) > Прибор 1 (2) > Дымовой 2 (4, zone 1), Дымовой 1 (3, zones 1, 2), Реле 3 (5, zone
+//   2)
 // (identifiers by TestGuid number in brackets; the detectors are written in reverse address order).
 inline FscSite BaseSite() {
   FscSite site;
