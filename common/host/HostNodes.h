@@ -51,6 +51,10 @@ com::ComPtr<IBSubDevice> CreateChildNode(IBSubDevice& node, LONG kind, LONG argu
 void RemoveChildNode(IBSubDevice& node, IBSubDevice& child);
 // Enters `node` in `owner`'s member list `list`.
 void JoinMemberList(IBSubDevice& node, LONG list, IBSubDevice& owner);
+// Adds `member` to `node`'s member list `list` (IBSubDevice 32); a member already there stays once.
+void AddNodeMember(IBSubDevice& node, LONG list, IBSubDevice& member);
+// Takes `member` out of `node`'s member list `list` (IBSubDevice 34); nothing when it is not there.
+void RemoveNodeMember(IBSubDevice& node, LONG list, IBSubDevice& member);
 // Drops the edits of the node's subtree that were not committed (IBSubDevice 37).
 void DiscardNodeChanges(IBSubDevice& node);
 

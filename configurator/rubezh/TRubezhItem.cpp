@@ -78,6 +78,10 @@ void TRubezhItem::ReadContent() {
 
 void TRubezhItem::SaveData() {
   TDeviceNodeData::SaveData();
+  SaveIndicators();
+}
+
+void TRubezhItem::SaveIndicators() {
   if (SubDevice)
     host::WriteStringParam(*host::NodeParams(*SubDevice.Get()).Get(), kIndicators,
                            JoinLines(Indicators));

@@ -28,6 +28,8 @@ class TRubezhItem : public TDeviceNodeData {
   void ReadContent() override;
   // Name, kind and address, then "indicators".
   void SaveData() override;
+  // Writes "indicators" alone; the import writes them at once, as it does "parameters".
+  void SaveIndicators();
   std::string GetDescription() const override;
 
   // The indicator zone entries, in order.

@@ -1,0 +1,69 @@
+#include "configurator/rubezh/import/DeviceIndex.h"
+
+#include <algorithm>
+
+#include "configurator/rubezh/TRubezhItem.h"
+
+namespace pyratune {
+
+DeviceIndex::DeviceIndex(const TCustomNodeData& deviceList,
+                         const std::unordered_set<const TCustomNodeData*>& excluded)
+    : list_(deviceList) {
+  Index(deviceList, excluded);
+}
+
+void DeviceIndex::Index(const TCustomNodeData& node,
+                        const std::unordered_set<const TCustomNodeData*>& excluded) {
+  for (TCustomNodeData* child : node.Children()) {
+    if (excluded.contains(child))
+      continue;
+    if (auto* item = dynamic_cast<TRubezhItem*>(child); item && !item->Guid.empty())
+      byGuid_[item->Guid].push_back(item);
+    Index(*child, excluded);
+  }
+}
+
+TRubezhItem* DeviceIndex::Find(std::string_view guid) const {
+  if (guid.empty())
+    return nullptr;
+  const auto found = byGuid_.find(std::string(guid));
+  return found == byGuid_.end() ? nullptr : found->second.front();
+}
+
+void DeviceIndex::Add(TRubezhItem& item, const rubezh::TRubezhConfig& record) {
+  if (item.Guid.empty())
+    createdWithoutGuid_[&record] = &item;
+  else
+    byGuid_[item.Guid].push_back(&item);
+}
+
+std::vector<TRubezhItem*> DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfig& device) const {
+  if (device.Guid.empty()) {
+    const auto created = createdWithoutGuid_.find(&device);
+    if (created == createdWithoutGuid_.end())
+      return {};
+    return {created->second};
+  }
+  const auto found = byGuid_.find(device.Guid);
+  if (found == byGuid_.end())
+    return {};
+  std::vector<TRubezhItem*> members;
+  std::vector<const TCustomNodeData*> linkedBelow;
+  for (TRubezhItem* item : found->second) {
+    const TCustomNodeData* top = TopLevelItem(*item);
+    if (std::find(linkedBelow.begin(), linkedBelow.end(), top) != linkedBelow.end())
+      continue;
+    linkedBelow.push_back(top);
+    members.push_back(item);
+  }
+  return members;
+}
+
+const TCustomNodeData* DeviceIndex::TopLevelItem(const TCustomNodeData& item) const {
+  const TCustomNodeData* at = &item;
+  while (at->Parent() && at->Parent() != &list_)
+    at = at->Parent();
+  return at;
+}
+
+}  // namespace pyratune

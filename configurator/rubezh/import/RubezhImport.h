@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "configurator/rubezh/import/ImportOutcome.h"
+#include "configurator/rubezh/reader/RubezhConfig.h"
+
+namespace pyratune {
+
+class ControllerWindow;
+class DeviceIndex;
+class ImportDialogue;
+class NodeTreeItem;
+class TCustomDeviceNode;
+class TRubezhDrv;
+class TRubezhItem;
+class TreeEditLock;
+class ZoneIndex;
+
+// The import of a FireSec configuration file into a Rubezh driver shown in a configuration
+// window: the driver's device and zone lists are made to match the file. Nodes of devices and
+// zones still in the file are kept and updated, those gone are removed after the user agreed,
+// new ones are created; each change reaches the host's tree at once, and the window's Save
+// commits it. What was done before an abort or a failure stays.
+//
+// The driver's subtree must be shown in the window's tree: nodes are created through the tree
+// controller and removed through the window. UI thread only; one import at a time per object.
+class RubezhImport {
+ public:
+  RubezhImport(ControllerWindow& window, TCustomDeviceNode& controller, TRubezhDrv& driver,
+               ImportDialogue& dialogue);
+  ~RubezhImport();
+  RubezhImport(const RubezhImport&) = delete;
+  RubezhImport& operator=(const RubezhImport&) = delete;
+
+  // Imports `fileName`. Meanwhile the tree is disabled and not repainted (except every 50
+  // records), and actSave is disabled; both are enabled again in every case. Asks whether to
+  // rename (only when a file was imported before) and whether to remove the obsolete nodes;
+  // tells the user when the file is invalid, when the removal was declined, and what stays after
+  // a failure.
+  ImportOutcome ImportConfig(const std::filesystem::path& fileName);
+
+ private:
+  // The steps after the questions; host failures throw.
+  bool ConfirmDeletions(const rubezh::RubezhConfigList& devices,
+                        const rubezh::RubezhConfigList& zones);
+  void DeleteObsoleteNodes(const rubezh::RubezhConfigList& devices,
+                           const rubezh::RubezhConfigList& zones);
+  void ImportDevices(NodeTreeItem& parent, const rubezh::RubezhConfigList& records, bool rename);
+  void ImportZones(NodeTreeItem& parent, const rubezh::RubezhConfigList& records, bool rename);
+  // Updates the item of a device record found by its identifier, then those of its children.
+  void UpdateExistingDevice(const rubezh::TRubezhConfig& record, bool rename);
+  NodeTreeItem* CreateItemNode(NodeTreeItem& parent, const rubezh::TRubezhConfig& record);
+
+  // The abort flag, asked once per record until it is set.
+  bool Aborted();
+  // After each record: the progress, a repaint of the tree every 50 records, pending events
+  // every 10.
+  void Step();
+
+  ControllerWindow& window_;
+  TCustomDeviceNode& controller_;
+  TRubezhDrv& driver_;
+  ImportDialogue& dialogue_;
+
+  // Of the running import.
+  ImportChanges changes_;
+  bool aborted_ = false;
+  int counter_ = 0;
+  TreeEditLock* lock_ = nullptr;
+  std::unique_ptr<DeviceIndex> devices_;
+  std::unique_ptr<ZoneIndex> zones_;
+};
+
+}  // namespace pyratune
