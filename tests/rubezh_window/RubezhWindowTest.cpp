@@ -2,8 +2,10 @@
 // kind of node shows, and pictures of all of them.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include "configurator/framework/NodeTreeItem.h"
@@ -15,6 +17,7 @@
 #include "configurator/rubezh/pages/TFormRubezhDevice.h"
 #include "configurator/rubezh/pages/TFormRubezhDrvOp.h"
 #include "configurator/rubezh/reader/RubezhReadConfig.h"
+#include "configurator/rubezh/window/ImportProgressPanel.h"
 #include "configurator/rubezh/window/TFormRubezhConfig.h"
 #include "host/provision/SiteSeeder.h"
 #include "testing/TempFolder.h"
@@ -34,6 +37,13 @@ class RubezhWindowTest : public testing_support::ConfiguratorTest {
   RubezhWindowTest() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(settingsFolder_.Path().string()));
+  }
+
+  // The window over a driver that holds no configuration yet.
+  void OpenEmptySite() {
+    window_ = std::make_unique<TFormRubezhConfig>();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
 
   // The host holds the sample site as a first import leaves it; the window shows it.
@@ -122,6 +132,51 @@ TEST_F(RubezhWindowTest, PicturesOfTheWindowAndItsPages) {
 
   Select(*Driver().ZonesNode->GetChild(0));
   SaveWindow(QStringLiteral("zone-page"));
+}
+
+// Counts the items below a node, at every level.
+std::size_t CountItems(const TCustomNodeData& node) {
+  std::size_t count = node.GetChildCount();
+  for (const TCustomNodeData* child : node.Children())
+    count += CountItems(*child);
+  return count;
+}
+
+const char* const kSampleFile = PYRAVEX_SAMPLES_DIR "/site-small.fsc";
+
+TEST_F(RubezhWindowTest, ImportingFromTheSettingsPageFillsTheDriverAndClearingEmptiesIt) {
+  OpenEmptySite();
+  Select(*Driver().OptionsNode);
+  window_->ImportConfig(kSampleFile);
+  EXPECT_GT(CountItems(*Driver().DevicesNode), 10u);
+  EXPECT_EQ(Driver().ZonesNode->GetChildCount(), 4u);
+  EXPECT_EQ(Driver().DevicesNode->GetTreeNode()->childCount(),
+            static_cast<int>(Driver().DevicesNode->GetChildCount()));
+  EXPECT_TRUE(window_->findChild<QAction*>(QStringLiteral("actSave"))->isEnabled());
+  EXPECT_FALSE(window_->ProgressPanel().isVisible());
+  EXPECT_TRUE(window_->PageArea().isEnabled());
+
+  window_->ClearConfig();
+  EXPECT_EQ(Driver().DevicesNode->GetChildCount(), 0u);
+  EXPECT_EQ(Driver().ZonesNode->GetChildCount(), 0u);
+  EXPECT_TRUE(Driver().OptionsNode->ConfigText.empty());
+}
+
+TEST_F(RubezhWindowTest, TheStripShowsTheImportAndItsButtonStopsIt) {
+  OpenEmptySite();
+  Select(*Driver().OptionsNode);
+  bool shownDuringImport = false;
+  // Runs when the import lets pending events through, after its first ten records.
+  QTimer::singleShot(0, window_.get(), [&] {
+    shownDuringImport = window_->ProgressPanel().isVisible() && !window_->PageArea().isEnabled();
+    window_->ProgressPanel().ProgressButton().click();
+  });
+  window_->ImportConfig(kSampleFile);
+  EXPECT_TRUE(shownDuringImport);
+  EXPECT_GT(CountItems(*Driver().DevicesNode), 0u);
+  EXPECT_EQ(Driver().ZonesNode->GetChildCount(), 0u) << "the zones come after the devices";
+  EXPECT_FALSE(window_->ProgressPanel().isVisible());
+  EXPECT_TRUE(window_->PageArea().isEnabled());
 }
 
 struct ViewStyleCase {

@@ -368,8 +368,7 @@ void TFmDeviceConfig::CreateTree() {
                            tree_));
   auto* selection = new GuardedSelectionModel(
       tree_->model(),
-      [this](const QModelIndex& target) { return TreeViewChanging(tree_->NodeAt(target)); },
-      tree_);
+      [this](const QModelIndex& target) { return TreeViewChanging(tree_->NodeAt(target)); }, tree_);
   tree_->setSelectionModel(selection);
   // The selection stays visible while another control has the focus.
   QPalette palette = tree_->palette();
@@ -393,7 +392,13 @@ void TFmDeviceConfig::CreateTree() {
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({kTreePanelWidth, width() - kTreePanelWidth});
-  setCentralWidget(splitter_);
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("paClient"));
+  clientLayout_ = new QVBoxLayout(client);
+  clientLayout_->setContentsMargins(0, 0, 0, 0);
+  clientLayout_->setSpacing(0);
+  clientLayout_->addWidget(splitter_);
+  setCentralWidget(client);
 }
 
 QTreeWidget& TFmDeviceConfig::TreeView() {
@@ -607,6 +612,10 @@ std::unique_ptr<TFrmDeviceCustom> TFmDeviceConfig::CreatePage(
   if (&pageClass == &kFrmDeviceDefault)
     return pyratune::OpenPage<TFrmDeviceDefault>(*this, std::move(nodes), std::move(onModified));
   return nullptr;
+}
+
+void TFmDeviceConfig::AddPanelAboveTree(QWidget& panel) {
+  clientLayout_->insertWidget(clientLayout_->indexOf(splitter_), &panel);
 }
 
 void TFmDeviceConfig::PlacePage(QWidget& page) {

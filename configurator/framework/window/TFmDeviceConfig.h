@@ -15,6 +15,7 @@
 class QFrame;
 class QSplitter;
 class QToolBar;
+class QVBoxLayout;
 
 namespace pyratune {
 
@@ -104,6 +105,8 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
 
   // paFramePlace, where the pages go.
   QFrame& PageArea() const { return *paFramePlace_; }
+  // Puts `panel` across the window between the tool bar and the tree.
+  void AddPanelAboveTree(QWidget& panel);
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -185,6 +188,7 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   QToolBar* toolBar_;
   QToolButton* tbAdd_;
   QToolButton* tbViewStyle_;
+  QVBoxLayout* clientLayout_;
   QSplitter* splitter_;
   NodeTreeView* tree_;
   QFrame* paFramePlace_;

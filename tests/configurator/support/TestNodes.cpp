@@ -16,8 +16,7 @@ TTestDevice::TTestDevice() {
   Actions = {"actAdd", "actDelete"};
 }
 
-void TTestDevice::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent,
-                         bool isNew) {
+void TTestDevice::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew) {
   TDeviceNodeData::Create(std::move(subDevice), parent, isNew);
   FrameClass = &kFrmDeviceDefault;
 }
