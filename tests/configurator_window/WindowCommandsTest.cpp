@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include "configurator/framework/controls/TCountEdit.h"
 #include "configurator/framework/controls/TFormAddMultiple.h"
+#include "configurator/framework/pages/NodeListView.h"
+#include "configurator/framework/pages/TFrmDeviceDefault.h"
 #include "tests/configurator_window/WindowFixture.h"
 
 namespace pyratune {
@@ -14,6 +18,7 @@ namespace {
 using configurator::TFormAddMultiple;
 using testing_support::ModalHandler;
 using testing_support::RefusingPage;
+using testing_support::TTestDevice;
 
 class WindowCommandsTest : public testing_support::WindowFixture {
  protected:
@@ -137,6 +142,63 @@ TEST_F(WindowCommandsTest, AnsweringYesWhileThePageRefusesToBeLeftKeepsTheWindow
   EXPECT_FALSE(config_->close());
   EXPECT_TRUE(Action("actSave").isEnabled());
   EXPECT_FALSE(config_->Saved());
+}
+
+TEST_F(WindowCommandsTest, PropertiesOfSeveralSelectedItemsOpenOnePageForAllOfThem) {
+  AddHostDevices({1, 2, 3});
+  OpenWindow();
+  List().Actions.push_back("actProperties");
+  SelectInWindow(List());
+  auto* listPage = dynamic_cast<TFrmDeviceDefault*>(config_->CurrentPage());
+  ASSERT_NE(listPage, nullptr);
+  QAbstractItemView& list = listPage->ListView().CurrentView();
+  list.setFocus();
+  list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
+  list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select);
+  ASSERT_TRUE(list.hasFocus());
+
+  Action("actProperties").trigger();
+  ASSERT_NE(config_->MultiNodes(), nullptr);
+  ASSERT_EQ(config_->MultiNodes()->Count(), 2u);
+  EXPECT_EQ(config_->MultiNodes()->Item(0), List().GetChild(0)->GetTreeNode());
+  EXPECT_EQ(config_->MultiNodes()->Item(1), List().GetChild(2)->GetTreeNode());
+  TFrmDeviceCustom* page = config_->CurrentPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->Multi());
+  EXPECT_EQ(page->PageControl().tabText(0), QStringLiteral("Общие"));
+
+  // Leaving the multi-node page ends the edit.
+  SelectInWindow(*List().GetChild(1));
+  EXPECT_EQ(config_->MultiNodes(), nullptr);
+  EXPECT_FALSE(config_->CurrentPage()->Multi());
+}
+
+TEST_F(WindowCommandsTest, TheViewButtonCyclesTheListPageThroughItsStyles) {
+  OpenOnList({1, 2});
+  auto* page = dynamic_cast<TFrmDeviceDefault*>(config_->CurrentPage());
+  ASSERT_NE(page, nullptr);
+  for (const int expected : {1, 2, 3, 0}) {
+    config_->tbViewStyleClick();
+    EXPECT_EQ(config_->ViewStyle(), expected);
+    EXPECT_EQ(page->PageViewStyle(), expected);
+  }
+}
+
+TEST_F(WindowCommandsTest, ExpandAndCollapseTakeTheWholeSubtreeOfTheSelectedNode) {
+  AddHostDevices({1, 2});
+  OpenWindow();
+  TTestDevice::Class.CreateAddressed(nullptr, List().GetChild(0), true, 1);
+  config_->TreeView().clear();
+  config_->Controller().FillTree();
+  SelectInWindow(Driver());
+
+  config_->findChild<QToolButton*>(QStringLiteral("tbExpand"))->click();
+  for (QTreeWidgetItemIterator it(&config_->TreeView()); *it; ++it)
+    EXPECT_TRUE((*it)->childCount() == 0 || (*it)->isExpanded()) << (*it)->text(0).toStdString();
+
+  config_->findChild<QToolButton*>(QStringLiteral("tbCollapse"))->click();
+  for (QTreeWidgetItemIterator it(&config_->TreeView()); *it; ++it)
+    EXPECT_FALSE((*it)->isExpanded()) << (*it)->text(0).toStdString();
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   TFrmDeviceCustom* CurrentPage() const;
   const NavigationHistory& History() const { return history_; }
   const TListNodes* MultiNodes() const { return multiNodes_.get(); }
+  // paFramePlace, where the pages go.
+  QFrame& PageArea() const { return *paFramePlace_; }
 
   // The history commands and their drop-downs.
   void acBackExecute();
@@ -103,8 +105,6 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   // the window goes.
   void TearDown();
 
-  // paFramePlace, where the pages go.
-  QFrame& PageArea() const { return *paFramePlace_; }
   // Puts `panel` across the window between the tool bar and the tree.
   void AddPanelAboveTree(QWidget& panel);
 
