@@ -52,12 +52,11 @@ TEST_F(ModuleShowTest, ShowFromTheRegisteredModuleOpensTheWindowAndTellsThePlatf
   const auto entry = Create();
   ASSERT_TRUE(entry);
   bool busy = false;
-  const ShowOutcome outcome =
-      Show(*entry.Get(), site_.CoreInterface().Get(), [&](QWidget& window) {
-        busy = site_.Core().IsBusy();
-        Save(window);
-        Close(window);
-      });
+  const ShowOutcome outcome = Show(*entry.Get(), site_.CoreInterface().Get(), [&](QWidget& window) {
+    busy = site_.Core().IsBusy();
+    Save(window);
+    Close(window);
+  });
   EXPECT_EQ(outcome.Code, S_OK);
   EXPECT_EQ(outcome.Result, VARIANT_TRUE);
   EXPECT_TRUE(outcome.WindowShown);

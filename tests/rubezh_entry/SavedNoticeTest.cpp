@@ -12,9 +12,8 @@ TEST(SavedNoticeTest, OnlyVersion20AndUnknownVersionsAreTold) {
     bool Told;
   };
   const Case cases[] = {
-      {"2.0", true},  {"2.0.5", true}, {"2.05", true},  {std::nullopt, true},
-      {"2.1", false}, {"2.", false},   {"", false},     {"3.0", false},
-      {"12.0", false}, {" 2.0", false},
+      {"2.0", true}, {"2.0.5", true}, {"2.05", true}, {std::nullopt, true}, {"2.1", false},
+      {"2.", false}, {"", false},     {"3.0", false}, {"12.0", false},      {" 2.0", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TellsPlatformOfSave(c.Version), c.Told) << c.Version.value_or("(none)");

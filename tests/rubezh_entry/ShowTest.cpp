@@ -3,17 +3,41 @@
 // the busy flag, the notice to the platform after a save, and the configurator's core reference.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "common/com/ComObject.h"
+#include "common/notice/MessageBoxes.h"
 #include "configurator/framework/ConfiguratorCore.h"
 #include "configurator/rubezh/entry/TPyratune.h"
+#include "testing/WidgetChecks.h"
 #include "tests/rubezh_entry/ConfigWindowScript.h"
 #include "tests/rubezh_entry/PlatformCore.h"
 #include "tests/rubezh_entry/ShowFixture.h"
 
 namespace pyratune::entry_testing {
 namespace {
+
+// Sets `made` when a configuration window is being built while it lives: the window's parts are
+// added to it from its constructor, which every application event filter sees.
+class ConfigurationWindowWatch : public QObject {
+ public:
+  explicit ConfigurationWindowWatch(bool& made) : made_(made) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~ConfigurationWindowWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded && watched->inherits("pyratune::TFmDeviceConfig"))
+      made_ = true;
+    return false;
+  }
+
+ private:
+  bool& made_;
+};
 
 class ShowTest : public ShowFixture {
  protected:
@@ -44,10 +68,15 @@ class ShowTest : public ShowFixture {
 
 TEST_F(ShowTest, WithoutTheDatabaseTheUserIsToldAndNoWindowIsShown) {
   platform_->DatabaseConnected = false;
-  const ShowOutcome outcome = ShowOver(static_cast<IBCore*>(platform_.Get()));
+  bool made = false;
+  ShowOutcome outcome;
+  {
+    const ConfigurationWindowWatch watch(made);
+    outcome = ShowOver(static_cast<IBCore*>(platform_.Get()));
+  }
   EXPECT_EQ(outcome.Code, S_OK);
   EXPECT_EQ(outcome.Result, VARIANT_FALSE);
-  EXPECT_FALSE(outcome.WindowShown);
+  EXPECT_FALSE(made) << "no configuration window was made";
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0].Text, "Отсутствует связь с базой данных");
   EXPECT_EQ(notices_[0].Caption, "Внимание!");
@@ -55,11 +84,26 @@ TEST_F(ShowTest, WithoutTheDatabaseTheUserIsToldAndNoWindowIsShown) {
   EXPECT_FALSE(site_.Core().IsBusy());
   EXPECT_TRUE(configurationNotices_.empty());
   EXPECT_FALSE(ConfiguratorCore());
+
+  // The box a person sees on a display.
+  const auto box = notice::MakeMessageBox(notices_[0], nullptr);
+  box->show();
+  EXPECT_EQ(pyravex::testkit::ClippedTexts(*box), QStringList());
+  EXPECT_FALSE(pyravex::testkit::SaveScreenshot(box->grab().toImage(),
+                                                QStringLiteral(ENTRY_SCREENSHOTS_DIR),
+                                                QStringLiteral("no-database"))
+                   .isEmpty());
 }
 
 TEST_F(ShowTest, ClosingWithoutSavingAnswersTrueAndTellsThePlatformNothing) {
   WhileOpen seen;
-  const ShowOutcome outcome = ShowOver(RealCore(), Observe(seen));
+  bool made = false;
+  ShowOutcome outcome;
+  {
+    const ConfigurationWindowWatch watch(made);
+    outcome = ShowOver(RealCore(), Observe(seen));
+  }
+  EXPECT_TRUE(made) << "the watch sees the window being made";
   EXPECT_EQ(outcome.Code, S_OK);
   EXPECT_EQ(outcome.Result, VARIANT_TRUE);
   EXPECT_TRUE(outcome.WindowShown);
@@ -91,11 +135,11 @@ TEST_F(ShowTest, AfterASaveThePlatformIsToldAccordingToItsVersion) {
     configurationNotices_.clear();
     platform_->Version = c.Version;
     platform_->VersionFails = c.VersionFails;
-    const ShowOutcome outcome = ShowOver(static_cast<IBCore*>(platform_.Get()),
-                                         [](QWidget& window) {
-                                           Save(window);
-                                           Close(window);
-                                         });
+    const ShowOutcome outcome =
+        ShowOver(static_cast<IBCore*>(platform_.Get()), [](QWidget& window) {
+          Save(window);
+          Close(window);
+        });
     EXPECT_EQ(outcome.Code, S_OK);
     EXPECT_EQ(outcome.Result, VARIANT_TRUE);
     if (c.Told) {
@@ -133,7 +177,8 @@ TEST_F(ShowTest, AFailingPlatformCallEndsWithAnErrorAndLeavesNothingSet) {
   const Case cases[] = {
       {"the database state cannot be had",
        [](PlatformCore& core) { core.DatabaseStateFails = true; }, Close, false},
-      {"the device tree refuses the notice after the save", {},
+      {"the device tree refuses the notice after the save",
+       {},
        [this](QWidget& window) {
          Save(window);
          platform_->DeviceTreeFails = true;

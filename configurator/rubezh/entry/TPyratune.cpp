@@ -21,8 +21,7 @@ constexpr const char* kShow = "TPyratune.Show";
 
 bool DatabaseConnected(IBCore& core) {
   com::ComPtr<IBDatabaseState> state;
-  host::CheckHost(core.GetDatabaseState(state.ReleaseAndGetAddressOf()),
-                  "IBCore.GetDatabaseState");
+  host::CheckHost(core.GetDatabaseState(state.ReleaseAndGetAddressOf()), "IBCore.GetDatabaseState");
   if (!state)
     throw host::HostCallError(E_POINTER, "IBCore.GetDatabaseState");
   VARIANT_BOOL connected = VARIANT_FALSE;
