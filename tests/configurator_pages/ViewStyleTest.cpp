@@ -101,8 +101,10 @@ TEST_P(ViewStyleTest, KeepsTheSelectionAcrossStylesAndLeavesAPicture) {
   EXPECT_EQ(ListView().SelectedRows(), std::vector<int>{7});
   EXPECT_EQ(page.ObjectInfo().Info().Title, "Комбинированный ИП 212/101");
   const QImage picture = page.grab().toImage();
-  EXPECT_FALSE(pyravex::testkit::SaveScreenshot(picture, QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR),
-                                                QString::fromLatin1(c.Screenshot)).isEmpty());
+  EXPECT_FALSE(pyravex::testkit::SaveScreenshot(picture,
+                                                QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR),
+                                                QString::fromLatin1(c.Screenshot))
+                   .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
