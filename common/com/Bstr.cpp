@@ -29,6 +29,18 @@ BSTR AllocateBytes(const void* source, std::size_t bytes) {
   return reinterpret_cast<BSTR>(text);
 }
 
+// Cuts a BSTR down to its first `bytes` bytes of text and gives back the memory beyond them.
+BSTR ShrinkBytes(BSTR text, std::size_t bytes) {
+  char* block = reinterpret_cast<char*>(text) - kPrefix;
+  const auto length = static_cast<std::uint32_t>(bytes);
+  std::memcpy(block, &length, kPrefix);
+  std::memset(block + kPrefix + bytes, 0, sizeof(OLECHAR));
+  // A failed shrink keeps the larger block, which holds the same text.
+  if (auto* smaller = static_cast<char*>(std::realloc(block, kPrefix + bytes + sizeof(OLECHAR))))
+    block = smaller;
+  return reinterpret_cast<BSTR>(block + kPrefix);
+}
+
 std::size_t Utf16Length(const OLECHAR* text) {
   std::size_t length = 0;
   while (text[length] != 0)
@@ -36,32 +48,39 @@ std::size_t Utf16Length(const OLECHAR* text) {
   return length;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+// The bytes of the UTF-8 form of `c`.
+std::size_t Utf8Size(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
+// Writes the UTF-8 form of `c` at `out`; gives the position after it.
+char* EncodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
+}
+
+// Decodes the character at `i` of UTF-16 text, advancing `i`; a lone surrogate is U+FFFD.
+char32_t DecodeUtf16(std::u16string_view s, std::size_t& i) {
+  const char32_t c = s[i++];
+  if (c < 0xD800 || c > 0xDFFF)
+    return c;
+  if (c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
+    return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+  return kReplacement;
 }
 
 // Decodes one UTF-8 sequence at `i`, advancing it; malformed, overlong or surrogate sequences
@@ -103,6 +122,30 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   }
   i += extra + 1;
   return c;
+}
+
+// Writes the UTF-16 form of `utf8` at `out`, which has room for utf8.size() characters: no text
+// needs more, since every UTF-8 sequence (and every byte replaced) is at least as many bytes as
+// its UTF-16 form is characters. Gives the number written.
+std::size_t DecodeUtf8Into(std::string_view utf8, OLECHAR* out) {
+  OLECHAR* at = out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {  // most text the program handles, decoded without the general path
+      *at++ = byte;
+      ++i;
+      continue;
+    }
+    char32_t c = DecodeUtf8(utf8, i);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      *at++ = static_cast<OLECHAR>(0xD800 + (c >> 10));
+      *at++ = static_cast<OLECHAR>(0xDC00 + (c & 0x3FF));
+    } else {
+      *at++ = static_cast<OLECHAR>(c);
+    }
+  }
+  return static_cast<std::size_t>(at - out);
 }
 
 }  // namespace
@@ -167,27 +210,20 @@ UINT SysStringLen(BSTR text) {
 namespace com {
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();)
-    AppendUtf16(out, DecodeUtf8(utf8, i));
+  std::u16string out(utf8.size(), u'\0');
+  out.resize(DecodeUtf8Into(utf8, out.data()));
   return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size() * 2);
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    char32_t c = utf16[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
-    AppendUtf8(out, c);
-  }
+  // Measured first, so that the text is written in place in one exact allocation.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < utf16.size();)
+    bytes += Utf8Size(DecodeUtf16(utf16, i));
+  std::string out(bytes, '\0');
+  char* at = out.data();
+  for (std::size_t i = 0; i < utf16.size();)
+    at = EncodeUtf8(DecodeUtf16(utf16, i), at);
   return out;
 }
 
@@ -198,8 +234,12 @@ std::string BstrToUtf8(const OLECHAR* text) {
 }
 
 BSTR Utf8ToBstr(std::string_view utf8) {
-  const std::u16string wide = Utf8ToUtf16(utf8);
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  // Decoded straight into a BSTR with room for the longest form, then trimmed to the length
+  // written (in place: shrinking a block does not move it).
+  BSTR text = AllocateBytes(nullptr, utf8.size() * sizeof(OLECHAR));
+  if (!text)
+    return nullptr;
+  return ShrinkBytes(text, DecodeUtf8Into(utf8, text) * sizeof(OLECHAR));
 }
 
 }  // namespace com

@@ -1,5 +1,6 @@
 #include "host/storage/NodeRepository.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -108,18 +109,30 @@ std::vector<StoredNode> NodeRepository::LoadAll() {
 }
 
 LONG NodeRepository::AllocateNodeId() {
-  return database_->Use([](Connection& connection) {
-    auto next = connection.Prepare(
-        "UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'next_node_id' "
-        "RETURNING CAST(value AS INTEGER) - 1");
-    if (!next.Step())
-      throw std::runtime_error("the database has no node id counter");
-    const auto id = next.Int(0);
-    next.Run();
-    if (id <= kRootId || id > 0x7FFFFFFF)
-      throw std::runtime_error("the database's node id counter is out of range");
-    return static_cast<LONG>(id);
+  return database_->Use([&](Connection& connection) {
+    if (nextId_ == endId_)
+      ReserveIds(connection);
+    return static_cast<LONG>(nextId_++);
   });
+}
+
+void NodeRepository::ReserveIds(Connection& connection) {
+  constexpr std::int64_t kLastNodeId = 0x7FFFFFFF;
+  constexpr std::int64_t kLargestBlock = 1024;
+  Transaction transaction(connection);
+  auto counter =
+      connection.Prepare("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'next_node_id'");
+  if (!counter.Step())
+    throw std::runtime_error("the database has no node id counter");
+  const std::int64_t first = counter.Int(0);
+  if (first <= kRootId || first > kLastNodeId)
+    throw std::runtime_error("the database's node id counter is out of range");
+  const std::int64_t end = std::min(first + blockSize_, kLastNodeId + 1);
+  connection.Prepare("UPDATE meta SET value = ? WHERE key = 'next_node_id'").BindAll(end).Run();
+  transaction.Commit();
+  nextId_ = first;
+  endId_ = end;
+  blockSize_ = std::min(2 * blockSize_, kLargestBlock);
 }
 
 void NodeRepository::WriteState(LONG id, LONG state) {

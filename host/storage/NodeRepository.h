@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "host/storage/HostDatabase.h"
 #include "host/storage/NodeRecord.h"
@@ -20,7 +20,8 @@ class NodeRepository {
   // whose member is not stored are left out.
   std::vector<StoredNode> LoadAll();
 
-  // A node id never handed out before, also across processes sharing the file.
+  // A node id never handed out before, also across processes sharing the file. Ids rise within
+  // one repository; they are unique but not dense (see ReserveIds).
   LONG AllocateNodeId();
 
   // Mirrors a live value of a stored node; a node not stored yet is left alone (its live values
@@ -34,7 +35,18 @@ class NodeRepository {
   void StoreChanges(const std::vector<LONG>& removed, const std::vector<StoredNode>& written);
 
  private:
+  // Takes the next block of ids from the file's counter in one write transaction, so that
+  // creating thousands of nodes does not write the file once per node. The block doubles with
+  // each reservation up to a limit: a session that creates a few nodes leaves at most a few ids
+  // unused when it ends, a large import needs a few dozen writes.
+  void ReserveIds(Connection& connection);
+
   std::shared_ptr<HostDatabase> database_;
+  // Reserved and not handed out yet: [nextId_, endId_). Used inside database_->Use only, whose
+  // lock guards them.
+  std::int64_t nextId_ = 0;
+  std::int64_t endId_ = 0;
+  std::int64_t blockSize_ = 1;
 };
 
 }  // namespace host::storage

@@ -63,20 +63,33 @@ void PrintTo(const Utf8Case& value, std::ostream* out) {
   *out << value.description;
 }
 
+// The UTF-16 text of a BSTR as its length prefix gives it, checking the zero after it.
+std::u16string BstrText(const com::Bstr& text) {
+  EXPECT_NE(text.Get(), nullptr) << "an empty text is an empty BSTR, not a null one";
+  if (!text.Get())
+    return {};
+  EXPECT_EQ(text.Get()[text.Length()], u'\0');
+  return std::u16string(text.Get(), text.Length());
+}
+
 class Utf8Conversion : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Conversion, ConvertsBothWays) {
   const auto& param = GetParam();
   EXPECT_EQ(com::Utf8ToUtf16(param.utf8), param.utf16) << param.description;
   EXPECT_EQ(com::Utf16ToUtf8(param.utf16), param.utf8) << param.description;
+  EXPECT_EQ(BstrText(com::Bstr(param.utf8)), param.utf16) << param.description;
+  EXPECT_EQ(com::Bstr(param.utf8).Utf8(), param.utf8) << param.description;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Utf8Conversion,
-                         testing::Values(Utf8Case{"ASCII", "portserver", u"portserver"},
-                                         Utf8Case{"Cyrillic", "Драйвер ОПС", u"Драйвер ОПС"},
-                                         Utf8Case{"outside the basic plane", "\xF0\x9F\x94\xA5",
-                                                  u"\U0001F525"},
-                                         Utf8Case{"empty", "", u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8Conversion,
+    testing::Values(Utf8Case{"ASCII", "portserver", u"portserver"},
+                    Utf8Case{"Cyrillic", "Драйвер ОПС", u"Драйвер ОПС"},
+                    Utf8Case{"outside the basic plane", "\xF0\x9F\x94\xA5", u"\U0001F525"},
+                    Utf8Case{"mixed widths", "a\xC2\xA9Ж\xE2\x82\xAC\xF0\x9F\x94\xA5z",
+                             u"a\u00A9Ж\u20AC\U0001F525z"},
+                    Utf8Case{"empty", "", u""}));
 
 struct MalformedCase {
   const char* description;
@@ -93,6 +106,7 @@ class MalformedUtf8 : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedUtf8, BecomesReplacementCharactersWithoutLosingTheRest) {
   EXPECT_EQ(com::Utf8ToUtf16(GetParam().utf8), GetParam().expected) << GetParam().description;
+  EXPECT_EQ(BstrText(com::Bstr(GetParam().utf8)), GetParam().expected) << GetParam().description;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Utf16, LoneSurrogateBecomesReplacementCharacter) {
   const char16_t lone[] = {u'x', 0xD800, u'y'};
   EXPECT_EQ(com::Utf16ToUtf8(std::u16string_view(lone, 3)), "x\xEF\xBF\xBDy");
+  const char16_t trailing[] = {u'x', 0xDC00, 0xD800};
+  EXPECT_EQ(com::Utf16ToUtf8(std::u16string_view(trailing, 3)), "x\xEF\xBF\xBD\xEF\xBF\xBD")
+      << "a low surrogate first, a high one last";
 }
 
 }  // namespace

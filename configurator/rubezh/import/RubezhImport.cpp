@@ -106,6 +106,7 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
   }
   devices_.reset();
   zones_.reset();
+  lastApplied_.clear();
   dialogue_.EndProgress();
   dialogue_.RunEnded();
   lock_ = nullptr;
@@ -154,7 +155,7 @@ void RubezhImport::ImportZones(NodeTreeItem& parent, const rubezh::RubezhConfigL
     if (Aborted())
       return;
     if (TRubezhItem* found = zones_->Find(record->Address)) {
-      ApplyConfigToNode(*found, *record, rename, *devices_);
+      Apply(*found, *record, rename);
       ++changes_.Updated;
     } else {
       CreateItemNode(parent, *record);
@@ -165,7 +166,7 @@ void RubezhImport::ImportZones(NodeTreeItem& parent, const rubezh::RubezhConfigL
 
 void RubezhImport::UpdateExistingDevice(const rubezh::TRubezhConfig& record, bool rename) {
   if (TRubezhItem* item = devices_->Find(record.Guid))
-    ApplyConfigToNode(*item, record, rename, *devices_);
+    Apply(*item, record, rename);
   // Children without a node yet are created when ImportDevices reaches them.
   for (const auto& child : record.Children)
     UpdateExistingDevice(*child, rename);
@@ -182,12 +183,20 @@ NodeTreeItem* RubezhImport::CreateItemNode(NodeTreeItem& parent,
     return nullptr;
   ++changes_.Created;
   auto& item = static_cast<TRubezhItem&>(*created->Data());
-  ApplyConfigToNode(item, record, true, *devices_);
+  Apply(item, record, true);
   if (record.Kind == host::node_kind::kZone)
     zones_->Add(item);
   else
     devices_->Add(item, record);
   return created;
+}
+
+void RubezhImport::Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename) {
+  const rubezh::TRubezhConfig*& last = lastApplied_[&item];
+  if (last == &record)
+    return;
+  ApplyConfigToNode(item, record, rename, *devices_);
+  last = &record;
 }
 
 bool RubezhImport::Aborted() {

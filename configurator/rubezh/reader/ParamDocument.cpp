@@ -8,19 +8,10 @@
 #include <stdexcept>
 
 #include "common/text/Decimal.h"
-#include "common/xml/Declaration.h"
+#include "common/xml/CharacterData.h"
 #include "common/xml/Load.h"
-#include "common/xml/Save.h"
 
 namespace rubezh {
-
-namespace {
-
-void AppendTextElement(pugi::xml_node parent, const char* tag, std::string_view text) {
-  parent.append_child(tag).append_child(pugi::node_pcdata).set_value(text.data(), text.size());
-}
-
-}  // namespace
 
 namespace {
 
@@ -87,18 +78,28 @@ std::optional<ParamView> ParamDocument::Find(std::string_view name) const {
 }
 
 std::string ParamDocument::ToXmlText() const {
-  pugi::xml_document document;
-  xml::SetDeclaration(document, "1.0", "windows-1251");
-  if (count_ > 0) {
-    pugi::xml_node root = document.append_child("params");
-    for (const ParamView& param : Params()) {
-      pugi::xml_node element = root.append_child("param");
-      AppendTextElement(element, "name", param.Name);
-      AppendTextElement(element, "value", param.Value);
-      AppendTextElement(element, "visible", param.Visible ? "True" : "False");
-    }
+  // Written directly rather than through a DOM: the import writes one per record, and building
+  // and printing a DOM cost more than the rest of writing a node.
+  constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+  constexpr std::string_view kMarkupPerParam =
+      "<param><name></name><value></value><visible>False</visible></param>";
+  std::string text;
+  text.reserve(kDeclaration.size() + data_.size() + count_ * kMarkupPerParam.size() + 32);
+  text += kDeclaration;
+  if (count_ == 0)
+    return text;
+  text += "<params>";
+  for (std::size_t offset = 0; offset < data_.size();) {
+    const ParamView param = Decode(offset);
+    text += "<param><name>";
+    xml::AppendCharacterData(text, param.Name);
+    text += "</name><value>";
+    xml::AppendCharacterData(text, param.Value);
+    text += param.Visible ? "</value><visible>True</visible></param>"
+                          : "</value><visible>False</visible></param>";
   }
-  return xml::SaveText(document);
+  text += "</params>";
+  return text;
 }
 
 bool ParamDocument::LoadXmlText(std::string_view text) {
