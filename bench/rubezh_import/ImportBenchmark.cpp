@@ -2,14 +2,17 @@
 // empty driver, and a second import of the larger one into the driver it filled, against the
 // FireSec reader alone on the larger file, all in the same iterations. The figures that count are
 // the ratios: each import at most 5 times the reader, 10 000 devices at most 12 times 1 000 (a
-// lookup by a walk over the tree per record would make it about 100).
+// lookup by a walk over the tree per record would make it about 100). Each figure is the median of
+// nine iterations of processor time, so that other work on a shared machine does not decide them.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,12 +107,20 @@ double ReaderSeconds(const std::filesystem::path& file, benchmark::State& state)
   return ProcessorSeconds() - start;
 }
 
+// The middle of the figures measured: a run disturbed by other work on the machine moves the
+// mean, not the median.
+double Median(std::vector<double> runs) {
+  std::sort(runs.begin(), runs.end());
+  const std::size_t middle = runs.size() / 2;
+  return runs.size() % 2 ? runs[middle] : (runs[middle - 1] + runs[middle]) / 2;
+}
+
 void BM_Import(benchmark::State& state) {
   const com::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-  double reader = 0;
-  double small = 0;
-  double large = 0;
-  double again = 0;
+  std::vector<double> reader;
+  std::vector<double> small;
+  std::vector<double> large;
+  std::vector<double> again;
   for (auto _ : state) {
     const double readerRun = ReaderSeconds(SiteFile(10000), state);
     double smallRun = 0;
@@ -124,23 +135,27 @@ void BM_Import(benchmark::State& state) {
       largeRun = driver.Import(SiteFile(10000), state);
       againRun = driver.Import(SiteFile(10000), state);
     }
-    reader += readerRun;
-    small += smallRun;
-    large += largeRun;
-    again += againRun;
+    reader.push_back(readerRun);
+    small.push_back(smallRun);
+    large.push_back(largeRun);
+    again.push_back(againRun);
     state.SetIterationTime(readerRun + smallRun + largeRun + againRun);
   }
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["ms_reader_10000"] = 1000 * reader / runs;
-  state.counters["ms_import_1000"] = 1000 * small / runs;
-  state.counters["ms_import_10000"] = 1000 * large / runs;
-  state.counters["ms_reimport_10000"] = 1000 * again / runs;
-  state.counters["import_to_reader"] = large / reader;
-  state.counters["reimport_to_reader"] = again / reader;
-  state.counters["ratio_10000_to_1000"] = large / small;
+  // Each ratio is of the medians of its own figures, all taken in the same iterations.
+  const double readerTime = Median(reader);
+  const double smallTime = Median(small);
+  const double largeTime = Median(large);
+  const double againTime = Median(again);
+  state.counters["ms_reader_10000"] = 1000 * readerTime;
+  state.counters["ms_import_1000"] = 1000 * smallTime;
+  state.counters["ms_import_10000"] = 1000 * largeTime;
+  state.counters["ms_reimport_10000"] = 1000 * againTime;
+  state.counters["import_to_reader"] = largeTime / readerTime;
+  state.counters["reimport_to_reader"] = againTime / readerTime;
+  state.counters["ratio_10000_to_1000"] = largeTime / smallTime;
 }
 
-BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 }  // namespace pyratune::bench

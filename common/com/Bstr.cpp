@@ -131,9 +131,29 @@ std::size_t DecodeUtf8Into(std::string_view utf8, OLECHAR* out) {
   OLECHAR* at = out;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) {  // most text the program handles, decoded without the general path
-      *at++ = byte;
-      ++i;
+    // Most text the program handles is ASCII and Cyrillic: one and two bytes, decoded here
+    // without the general path, ASCII eight bytes at a time.
+    if (byte < 0x80) {
+      std::uint64_t eight;
+      while (i + sizeof eight <= utf8.size()) {
+        std::memcpy(&eight, utf8.data() + i, sizeof eight);
+        if ((eight & 0x8080808080808080u) != 0)
+          break;
+        for (std::size_t k = 0; k < sizeof eight; ++k)
+          at[k] = static_cast<unsigned char>(utf8[i + k]);
+        at += sizeof eight;
+        i += sizeof eight;
+      }
+      if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) {
+        *at++ = static_cast<unsigned char>(utf8[i]);
+        ++i;
+      }
+      continue;
+    }
+    if (byte >= 0xC2 && byte <= 0xDF && i + 1 < utf8.size() &&
+        (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      *at++ = static_cast<OLECHAR>(((byte & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
+      i += 2;
       continue;
     }
     char32_t c = DecodeUtf8(utf8, i);
@@ -218,12 +238,31 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   // Measured first, so that the text is written in place in one exact allocation.
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < utf16.size();)
-    bytes += Utf8Size(DecodeUtf16(utf16, i));
+  for (std::size_t i = 0; i < utf16.size();) {
+    const char16_t unit = utf16[i];
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      bytes += Utf8Size(DecodeUtf16(utf16, i));
+    } else {  // the common case, counted without branches
+      bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
+      ++i;
+    }
+  }
   std::string out(bytes, '\0');
   char* at = out.data();
-  for (std::size_t i = 0; i < utf16.size();)
-    at = EncodeUtf8(DecodeUtf16(utf16, i), at);
+  for (std::size_t i = 0; i < utf16.size();) {
+    std::uint64_t four;  // ASCII four characters at a time
+    if (i + 4 <= utf16.size() &&
+        (std::memcpy(&four, utf16.data() + i, sizeof four), (four & 0xFF80FF80FF80FF80u) == 0)) {
+      for (std::size_t k = 0; k < 4; ++k)
+        at[k] = static_cast<char>(utf16[i + k]);
+      at += 4;
+      i += 4;
+    } else if (utf16[i] < 0x80) {
+      *at++ = static_cast<char>(utf16[i++]);
+    } else {
+      at = EncodeUtf8(DecodeUtf16(utf16, i), at);
+    }
+  }
   return out;
 }
 

@@ -6,8 +6,7 @@ namespace {
 
 bool NeedsEscape(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return c == '&' || c == '<' || c == '>' ||
-         (byte < 0x20 && c != '\t' && c != '\n' && c != '\r');
+  return c == '&' || c == '<' || c == '>' || (byte < 0x20 && c != '\t' && c != '\n' && c != '\r');
 }
 
 }  // namespace

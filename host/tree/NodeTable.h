@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "host/storage/NodeRecord.h"
@@ -16,7 +16,8 @@ class NodeTable {
   // nullptr when absent.
   const storage::NodeConfig* Find(LONG id) const;
   storage::NodeConfig* Find(LONG id);
-  const std::map<LONG, storage::NodeConfig>& All() const { return nodes_; }
+  // In no particular order.
+  const std::unordered_map<LONG, storage::NodeConfig>& All() const { return nodes_; }
 
   // Inserts or replaces a node, keeping the children index right.
   void Put(LONG id, storage::NodeConfig config);
@@ -30,8 +31,10 @@ class NodeTable {
   std::vector<LONG> Subtree(LONG top) const;
 
  private:
-  std::map<LONG, storage::NodeConfig> nodes_;
-  std::map<LONG, std::set<LONG>> children_;  // parent -> children present in nodes_
+  // Hashed rather than ordered: nearly every host call looks a node up, and in a tree of
+  // thousands of nodes a walk down an ordered tree costs a cache miss per level.
+  std::unordered_map<LONG, storage::NodeConfig> nodes_;
+  std::unordered_map<LONG, std::set<LONG>> children_;  // parent -> children present in nodes_
 };
 
 }  // namespace host::tree

@@ -154,10 +154,13 @@ std::vector<LONG> TreeModel::Groups(LONG member, LONG list) const {
   const auto found = groupsIndex_->find(member);
   if (found == groupsIndex_->end())
     return owners;
+  // An owner's entries stand together (the index is built one owner at a time), the owners in
+  // the table's order.
   for (const auto& [number, owner] : found->second) {
     if (number == list && (owners.empty() || owners.back() != owner))
       owners.push_back(owner);
   }
+  std::sort(owners.begin(), owners.end());
   return owners;
 }
 
@@ -193,9 +196,9 @@ LONG TreeModel::CreateChild(LONG parent, LONG kind, LONG argument) {
   } else {
     child.address = argument;
   }
+  // Its live values start empty; their entry is made when a value is first set.
   const LONG id = repository_.AllocateNodeId();
   working_.Put(id, std::move(child));
-  live_[id] = NodeLive{};
   return id;
 }
 
@@ -255,8 +258,10 @@ void TreeModel::Store(LONG id) {
   for (const LONG node : workingIds) {
     const NodeConfig& now = *working_.Find(node);
     const NodeConfig* before = committed_.Find(node);
-    if (!before || *before != now)
-      written.push_back({node, now, live_[node]});
+    if (!before || *before != now) {
+      const auto live = live_.find(node);
+      written.push_back({node, now, live == live_.end() ? NodeLive{} : live->second});
+    }
   }
   if (removed.empty() && written.empty())
     return;

@@ -39,15 +39,14 @@ TEST_P(AppendCharacterDataTest, WritesWhatTheDomWrites) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AppendCharacterDataTest,
-    ::testing::Values(
-        TextCase{"empty", "", ""}, TextCase{"plain", "Зона 1", "Зона 1"},
-        TextCase{"markup", "a<b>&c", "a&lt;b&gt;&amp;c"},
-        TextCase{"quotes stay", "\"x\" 'y' ]]>", "\"x\" 'y' ]]&gt;"},
-        TextCase{"line breaks and tabs stay", "a\tb\r\nc", "a\tb\r\nc"},
-        TextCase{"control characters", "\x01x\x1f", "&#01;x&#31;"},
-        TextCase{"a zero character ends the text", "ab\0cd"s, "ab"},
-        TextCase{"invalid UTF-8 passes as it is", "\xC3(\xFF", "\xC3(\xFF"},
-        TextCase{"escapes at both ends", "&Зона<", "&amp;Зона&lt;"}),
+    ::testing::Values(TextCase{"empty", "", ""}, TextCase{"plain", "Зона 1", "Зона 1"},
+                      TextCase{"markup", "a<b>&c", "a&lt;b&gt;&amp;c"},
+                      TextCase{"quotes stay", "\"x\" 'y' ]]>", "\"x\" 'y' ]]&gt;"},
+                      TextCase{"line breaks and tabs stay", "a\tb\r\nc", "a\tb\r\nc"},
+                      TextCase{"control characters", "\x01x\x1f", "&#01;x&#31;"},
+                      TextCase{"a zero character ends the text", "ab\0cd"s, "ab"},
+                      TextCase{"invalid UTF-8 passes as it is", "\xC3(\xFF", "\xC3(\xFF"},
+                      TextCase{"escapes at both ends", "&Зона<", "&amp;Зона&lt;"}),
     [](const ::testing::TestParamInfo<TextCase>& info) {
       std::string name;
       for (const char c : std::string_view(info.param.what))

@@ -26,7 +26,7 @@ void DeviceIndex::Index(const TCustomNodeData& node,
 TRubezhItem* DeviceIndex::Find(std::string_view guid) const {
   if (guid.empty())
     return nullptr;
-  const auto found = byGuid_.find(std::string(guid));
+  const auto found = byGuid_.find(guid);
   return found == byGuid_.end() ? nullptr : found->second.front();
 }
 
@@ -47,6 +47,8 @@ std::vector<TRubezhItem*> DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfi
   const auto found = byGuid_.find(device.Guid);
   if (found == byGuid_.end())
     return {};
+  if (found->second.size() == 1)  // the usual case: nothing to tell apart
+    return {found->second.front()};
   std::vector<TRubezhItem*> members;
   std::vector<const TCustomNodeData*> linkedBelow;
   for (TRubezhItem* item : found->second) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,9 +44,17 @@ class DeviceIndex {
   // The item of the list that `item` belongs to.
   const TCustomNodeData* TopLevelItem(const TCustomNodeData& item) const;
 
+  // Lets the index be searched with a string_view without making a string of it.
+  struct GuidHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view guid) const {
+      return std::hash<std::string_view>{}(guid);
+    }
+  };
+
   const TCustomNodeData& list_;
   // In pre-order; nearly always a single item.
-  std::unordered_map<std::string, std::vector<TRubezhItem*>> byGuid_;
+  std::unordered_map<std::string, std::vector<TRubezhItem*>, GuidHash, std::equal_to<>> byGuid_;
   // Records without identifier have no other way back to their item.
   std::unordered_map<const rubezh::TRubezhConfig*, TRubezhItem*> createdWithoutGuid_;
 };
