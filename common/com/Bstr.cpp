@@ -237,15 +237,18 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   // Measured first, so that the text is written in place in one exact allocation.
+  // Without surrogates (nearly always) the size is a sum without branches, which the compiler
+  // vectorises; with them, characters are decoded to be counted.
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < utf16.size();) {
-    const char16_t unit = utf16[i];
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+  bool surrogates = false;
+  for (const char16_t unit : utf16) {
+    bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
+    surrogates |= (unit & 0xF800) == 0xD800;
+  }
+  if (surrogates) {
+    bytes = 0;
+    for (std::size_t i = 0; i < utf16.size();)
       bytes += Utf8Size(DecodeUtf16(utf16, i));
-    } else {  // the common case, counted without branches
-      bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
-      ++i;
-    }
   }
   std::string out(bytes, '\0');
   char* at = out.data();

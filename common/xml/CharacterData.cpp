@@ -1,13 +1,20 @@
 #include "common/xml/CharacterData.h"
 
+#include <array>
+
 namespace xml {
 
 namespace {
 
-bool NeedsEscape(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return c == '&' || c == '<' || c == '>' || (byte < 0x20 && c != '\t' && c != '\n' && c != '\r');
-}
+// The bytes written otherwise than as they are, looked up rather than compared one by one: the
+// text between them is appended in one piece.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int byte = 0; byte < 0x20; ++byte)
+    escaped[byte] = byte != '\t' && byte != '\n' && byte != '\r';
+  escaped['&'] = escaped['<'] = escaped['>'] = true;
+  return escaped;
+}();
 
 }  // namespace
 
@@ -15,7 +22,7 @@ void AppendCharacterData(std::string& out, std::string_view text) {
   std::size_t plain = 0;  // start of the run not yet appended
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (!NeedsEscape(c))
+    if (!kEscaped[static_cast<unsigned char>(c)])
       continue;
     out.append(text.substr(plain, i - plain));
     plain = i + 1;

@@ -18,7 +18,7 @@ void DeviceIndex::Index(const TCustomNodeData& node,
     if (excluded.contains(child))
       continue;
     if (auto* item = dynamic_cast<TRubezhItem*>(child); item && !item->Guid.empty())
-      byGuid_[item->Guid].push_back(item);
+      byGuid_[item->Guid].Add(*item);
     Index(*child, excluded);
   }
 }
@@ -27,14 +27,14 @@ TRubezhItem* DeviceIndex::Find(std::string_view guid) const {
   if (guid.empty())
     return nullptr;
   const auto found = byGuid_.find(guid);
-  return found == byGuid_.end() ? nullptr : found->second.front();
+  return found == byGuid_.end() ? nullptr : found->second.First;
 }
 
 void DeviceIndex::Add(TRubezhItem& item, const rubezh::TRubezhConfig& record) {
   if (item.Guid.empty())
     createdWithoutGuid_[&record] = &item;
   else
-    byGuid_[item.Guid].push_back(&item);
+    byGuid_[item.Guid].Add(item);
 }
 
 std::vector<TRubezhItem*> DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfig& device) const {
@@ -47,11 +47,12 @@ std::vector<TRubezhItem*> DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfi
   const auto found = byGuid_.find(device.Guid);
   if (found == byGuid_.end())
     return {};
-  if (found->second.size() == 1)  // the usual case: nothing to tell apart
-    return {found->second.front()};
-  std::vector<TRubezhItem*> members;
-  std::vector<const TCustomNodeData*> linkedBelow;
-  for (TRubezhItem* item : found->second) {
+  const Carriers& carriers = found->second;
+  if (carriers.Later.empty())  // the usual case: nothing to tell apart
+    return {carriers.First};
+  std::vector<TRubezhItem*> members{carriers.First};
+  std::vector<const TCustomNodeData*> linkedBelow{TopLevelItem(*carriers.First)};
+  for (TRubezhItem* item : carriers.Later) {
     const TCustomNodeData* top = TopLevelItem(*item);
     if (std::find(linkedBelow.begin(), linkedBelow.end(), top) != linkedBelow.end())
       continue;

@@ -32,6 +32,9 @@ class DeviceIndex {
   // `item` was created for `record` and has taken its identifier. An item is created only when
   // no item carries the identifier, so it is the first with it.
   void Add(TRubezhItem& item, const rubezh::TRubezhConfig& record);
+  // Makes room for `count` more identifiers at once, so that adding them never rehashes the
+  // whole index.
+  void ExpectAdditions(std::size_t count) { byGuid_.reserve(byGuid_.size() + count); }
 
   // The items that a zone naming `device` as its member takes in: for a device with an
   // identifier, the first item carrying it below each top-level item of the list, in pre-order;
@@ -52,9 +55,22 @@ class DeviceIndex {
     }
   };
 
+  // The items carrying one identifier, in pre-order: nearly always a single one, held without a
+  // vector of its own.
+  struct Carriers {
+    TRubezhItem* First = nullptr;
+    std::vector<TRubezhItem*> Later;
+
+    void Add(TRubezhItem& item) {
+      if (First)
+        Later.push_back(&item);
+      else
+        First = &item;
+    }
+  };
+
   const TCustomNodeData& list_;
-  // In pre-order; nearly always a single item.
-  std::unordered_map<std::string, std::vector<TRubezhItem*>, GuidHash, std::equal_to<>> byGuid_;
+  std::unordered_map<std::string, Carriers, GuidHash, std::equal_to<>> byGuid_;
   // Records without identifier have no other way back to their item.
   std::unordered_map<const rubezh::TRubezhConfig*, TRubezhItem*> createdWithoutGuid_;
 };

@@ -87,6 +87,7 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
       TRubezhList& deviceList = Required(driver_.DevicesNode);
       TRubezhList& zoneList = Required(driver_.ZonesNode);
       devices_ = std::make_unique<DeviceIndex>(deviceList);
+      devices_->ExpectAdditions(static_cast<std::size_t>(CountDevices(devices)));
       zones_ = std::make_unique<ZoneIndex>(zoneList);
       ImportDevices(TreeNodeOf(deviceList), devices, rename);
       ImportZones(TreeNodeOf(zoneList), zones, rename);
@@ -106,7 +107,6 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
   }
   devices_.reset();
   zones_.reset();
-  lastApplied_.clear();
   dialogue_.EndProgress();
   dialogue_.RunEnded();
   lock_ = nullptr;
@@ -192,11 +192,10 @@ NodeTreeItem* RubezhImport::CreateItemNode(NodeTreeItem& parent,
 }
 
 void RubezhImport::Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename) {
-  const rubezh::TRubezhConfig*& last = lastApplied_[&item];
-  if (last == &record)
+  // Only ApplyConfigToNode gives an item a record's document, and each record has its own.
+  if (item.Params == record.Params)
     return;
   ApplyConfigToNode(item, record, rename, *devices_);
-  last = &record;
 }
 
 bool RubezhImport::Aborted() {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <unordered_map>
 
 #include "configurator/rubezh/import/ImportOutcome.h"
 #include "configurator/rubezh/reader/RubezhConfig.h"
@@ -53,10 +52,11 @@ class RubezhImport {
   // Updates the item of a device record found by its identifier, then those of its children.
   void UpdateExistingDevice(const rubezh::TRubezhConfig& record, bool rename);
   NodeTreeItem* CreateItemNode(NodeTreeItem& parent, const rubezh::TRubezhConfig& record);
-  // ApplyConfigToNode, unless `record` was the last record applied to `item`: applying it again
-  // would change nothing. A found device's existing descendants are applied with it (so that an
-  // abort leaves them updated) and reached again by the walk over the records, which would
-  // otherwise apply a record once for every ancestor it has.
+  // ApplyConfigToNode, unless `record` was the last record applied to `item` (the item then holds
+  // the record's own parameter document): applying it again would change nothing. A found
+  // device's existing descendants are applied with it (so that an abort leaves them updated) and
+  // reached again by the walk over the records, which would otherwise apply a record once for
+  // every ancestor it has.
   void Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename);
 
   // The abort flag, asked once per record until it is set.
@@ -77,7 +77,6 @@ class RubezhImport {
   TreeEditLock* lock_ = nullptr;
   std::unique_ptr<DeviceIndex> devices_;
   std::unique_ptr<ZoneIndex> zones_;
-  std::unordered_map<const TRubezhItem*, const rubezh::TRubezhConfig*> lastApplied_;
 };
 
 }  // namespace pyratune
