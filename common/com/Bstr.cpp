@@ -29,18 +29,6 @@ BSTR AllocateBytes(const void* source, std::size_t bytes) {
   return reinterpret_cast<BSTR>(text);
 }
 
-// Cuts a BSTR down to its first `bytes` bytes of text and gives back the memory beyond them.
-BSTR ShrinkBytes(BSTR text, std::size_t bytes) {
-  char* block = reinterpret_cast<char*>(text) - kPrefix;
-  const auto length = static_cast<std::uint32_t>(bytes);
-  std::memcpy(block, &length, kPrefix);
-  std::memset(block + kPrefix + bytes, 0, sizeof(OLECHAR));
-  // A failed shrink keeps the larger block, which holds the same text.
-  if (auto* smaller = static_cast<char*>(std::realloc(block, kPrefix + bytes + sizeof(OLECHAR))))
-    block = smaller;
-  return reinterpret_cast<BSTR>(block + kPrefix);
-}
-
 std::size_t Utf16Length(const OLECHAR* text) {
   std::size_t length = 0;
   while (text[length] != 0)
@@ -239,13 +227,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   // Measured first, so that the text is written in place in one exact allocation.
   // Without surrogates (nearly always) the size is a sum without branches, which the compiler
   // vectorises; with them, characters are decoded to be counted.
-  std::size_t bytes = 0;
-  bool surrogates = false;
-  for (const char16_t unit : utf16) {
-    bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
-    surrogates |= (unit & 0xF800) == 0xD800;
+  std::size_t bytes = utf16.size();
+  unsigned surrogates = 0;  // not bool: a bool reduction keeps the loop from being vectorised
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const unsigned unit = utf16[i];
+    bytes += (unit >= 0x80u) + (unit >= 0x800u);
+    surrogates |= (unit & 0xF800u) == 0xD800u;
   }
-  if (surrogates) {
+  if (surrogates != 0) {
     bytes = 0;
     for (std::size_t i = 0; i < utf16.size();)
       bytes += Utf8Size(DecodeUtf16(utf16, i));
@@ -276,12 +265,11 @@ std::string BstrToUtf8(const OLECHAR* text) {
 }
 
 BSTR Utf8ToBstr(std::string_view utf8) {
-  // Decoded straight into a BSTR with room for the longest form, then trimmed to the length
-  // written (in place: shrinking a block does not move it).
-  BSTR text = AllocateBytes(nullptr, utf8.size() * sizeof(OLECHAR));
-  if (!text)
-    return nullptr;
-  return ShrinkBytes(text, DecodeUtf8Into(utf8, text) * sizeof(OLECHAR));
+  // Decoded into a buffer with room for the longest form, then copied into a BSTR of the exact
+  // size: trimming the BSTR in place instead would leave small free fragments between the
+  // program's blocks, which slow every later allocation.
+  const std::u16string wide = Utf8ToUtf16(utf8);
+  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 }  // namespace com

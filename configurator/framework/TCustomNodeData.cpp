@@ -59,7 +59,8 @@ void TCustomNodeData::Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData
     modified_ = false;
     GetData();
   }
-  ReadContent();
+  if (!createdHostNode_)
+    ReadContent();
   if (parent)
     parent->AddChild(*this);
 }

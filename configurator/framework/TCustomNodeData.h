@@ -68,8 +68,9 @@ class TCustomNodeData {
 
   // Runs once, right after construction. Stores the parent (copying its Driver) and the host
   // node; reads the node (GetDefaultData when `isNew` or the host node is nameless, GetData
-  // otherwise) and its content (ReadContent); then joins the parent's Children. Children created
-  // while reading are already in this node's Children.
+  // otherwise) and its content (ReadContent, unless the creation made the host node itself); then
+  // joins the parent's Children. Children created while reading are already in this node's
+  // Children.
   virtual void Create(com::ComPtr<IBSubDevice> subDevice, TCustomNodeData* parent, bool isNew);
 
   // Adds tree nodes for this node and its subtree below `parent`'s tree node; nothing when the
@@ -89,8 +90,8 @@ class TCustomNodeData {
   // address that is set, the host kind. Logs failures, never throws.
   virtual void GetData();
   // Reads what the host node holds beyond the node's own values (items, parameters), right after
-  // GetData or GetDefaultData: a nameless host node, read as new, keeps what it holds too.
-  // Here: nothing.
+  // GetData or GetDefaultData: a nameless host node, read as new, keeps what it holds too. Not
+  // called for a host node the creation has just made. Here: nothing.
   virtual void ReadContent() {}
   virtual void Save() { SaveData(); }
   virtual void Delete() { DeleteData(); }
@@ -166,6 +167,11 @@ class TCustomNodeData {
 
  protected:
   TCustomNodeData() = default;
+
+  // Set by a creation that has just made the node's host node itself: that node holds nothing
+  // yet, so Create does not read its content back (it would only give what the node starts
+  // with), which counts when an import creates thousands of nodes.
+  bool createdHostNode_ = false;
 
  private:
   NodeTreeItem* treeNode_ = nullptr;

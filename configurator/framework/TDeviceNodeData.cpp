@@ -50,6 +50,7 @@ void TDeviceNodeData::CreateHostNode(TCustomNodeData* parent) {
   if (!parent)
     throw std::invalid_argument("a device without a host node needs a parent");
   SubDevice = host::CreateChildNode(HostParentFor(*parent), Kind, kDeviceArgument);
+  createdHostNode_ = true;
 }
 
 IBSubDevice& TDeviceNodeData::HostParentFor(const TCustomNodeData& parent) {

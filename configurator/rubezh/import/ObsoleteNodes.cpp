@@ -8,6 +8,7 @@
 #include "configurator/rubezh/TRubezhDrv.h"
 #include "configurator/rubezh/TRubezhItem.h"
 #include "configurator/rubezh/TRubezhList.h"
+#include "configurator/rubezh/import/RecordOrder.h"
 
 namespace pyratune {
 
@@ -20,8 +21,10 @@ struct RecordKeys {
   std::unordered_set<std::string_view> Guids;  // of the records at every level, non-empty ones
 
   explicit RecordKeys(const rubezh::RubezhConfigList& records) {
+    Addresses.reserve(records.size());
     for (const auto& record : records)
       Addresses.insert(record->Address);
+    Guids.reserve(static_cast<std::size_t>(CountDevices(records)));
     AddGuids(records);
   }
 
