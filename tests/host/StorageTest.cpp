@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "host/base/OleDate.h"
 #include "host/storage/LockTable.h"
@@ -89,6 +91,88 @@ TEST(StorageTest, ALockOfAProcessThatHasEndedIsTakenOver) {
   EXPECT_TRUE(alive.TryAcquire("devices/268", "request")) << "the dead holder's lock is stale";
   host::storage::LockTable second(database, {::getpid(), "second"});
   EXPECT_FALSE(second.TryAcquire("devices/268", "request")) << "a live holder keeps it";
+}
+
+// Every id handed out, in order, by `count` allocations of one repository of its own.
+std::vector<LONG> AllocateIds(const std::filesystem::path& file, int count) {
+  host::storage::NodeRepository nodes(HostDatabase::Open(file));
+  std::vector<LONG> ids;
+  for (int i = 0; i < count; ++i)
+    ids.push_back(nodes.AllocateNodeId());
+  return ids;
+}
+
+// Ids are reserved in blocks: none may come twice, from whichever connection, process or session,
+// and none may be the root's or the first driver's.
+void ExpectUnique(const std::vector<std::vector<LONG>>& sessions) {
+  std::set<LONG> seen{host::storage::kRootId, 1};
+  for (const auto& ids : sessions) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_TRUE(seen.insert(ids[i]).second) << "id " << ids[i] << " handed out twice";
+      if (i > 0) {
+        EXPECT_LT(ids[i - 1], ids[i]) << "ids rise within one repository";
+      }
+    }
+  }
+}
+
+TEST(StorageTest, NodeIdsStayUniqueAcrossConnectionsAndReopens) {
+  pyravex::testkit::TempFolder folder;
+  const auto file = folder / "host.db";
+  host::storage::CreateNewDatabase(file, {});
+  std::vector<std::vector<LONG>> sessions(2);
+  {
+    // Two connections to the file, as two processes have, taking ids in turns, so that their
+    // blocks interleave.
+    host::storage::NodeRepository first(HostDatabase::Open(file));
+    host::storage::NodeRepository second(HostDatabase::Open(file));
+    for (int i = 0; i < 300; ++i) {
+      sessions[0].push_back(first.AllocateNodeId());
+      sessions[1].push_back(second.AllocateNodeId());
+    }
+  }
+  // Sessions that ended with ids reserved and not handed out, then a new one.
+  sessions.push_back(AllocateIds(file, 5));
+  sessions.push_back(AllocateIds(file, 1));
+  const std::vector<LONG> last = AllocateIds(file, 3);
+  sessions.push_back(last);
+  ExpectUnique(sessions);
+  for (const auto& ids : sessions) {
+    for (const LONG id : ids)
+      EXPECT_LT(id, last.front()) << "a later session's ids are above every earlier one";
+  }
+  EXPECT_EQ(2, sessions[0].front()) << "the first id after the driver's";
+}
+
+TEST(StorageTest, NodeIdsStayUniqueAcrossProcessesAllocatingAtOnce) {
+  pyravex::testkit::TempFolder folder;
+  const auto file = folder / "host.db";
+  const auto childIds = folder / "child-ids.txt";
+  host::storage::CreateNewDatabase(file, {});
+  constexpr int kIds = 3000;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 1;
+    try {
+      std::ofstream out(childIds);
+      for (const LONG id : AllocateIds(file, kIds))
+        out << id << "\n";
+      status = out ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  const std::vector<LONG> own = AllocateIds(file, kIds);
+  int status = -1;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not allocate";
+  std::vector<LONG> theirs;
+  std::ifstream in(childIds);
+  for (LONG id = 0; in >> id;)
+    theirs.push_back(id);
+  ASSERT_EQ(static_cast<std::size_t>(kIds), theirs.size());
+  ExpectUnique({own, theirs});
 }
 
 TEST(StorageTest, AutomationDatesFormatAsLocalDateAndTime) {

@@ -309,6 +309,50 @@ TEST_F(ImportRunTest, AbortAfterAFewDevicesKeepsThemAndSkipsTheRest) {
   EXPECT_EQ(ChildNames(Zones()), (Names{"Холл", "Лестница"}));
 }
 
+TEST_F(ImportRunTest, AbortedReimportLeavesTheDevicesBelowAFoundOneUpdated) {
+  Import(BaseSite());
+  FscSite changed = BaseSite();
+  Panel(changed).Children[2].Address = 7;  // Реле 3, processed last
+  Panel(changed).Children[2].Name = "Реле семь";
+  questions_.Answer(Answer::Yes);
+  AbortingDialogue dialogue(1);  // stops once the first detector is done
+
+  const ImportOutcome outcome = Import(changed, &dialogue);
+
+  EXPECT_EQ(outcome.Status, ImportStatus::Aborted);
+  // The channel was found first: its update applied everything below it, the relay included,
+  // before the walk over the records stopped short of the relay.
+  const TRubezhItem& relay = Item("Реле семь");
+  EXPECT_EQ(host::NodeAddress(*relay.SubDevice.Get()), 7);
+  EXPECT_EQ(host::NodeName(*relay.SubDevice.Get()), "Реле семь");
+  EXPECT_EQ(HostParameters(relay), relay.Params->ToXmlText());
+  ExpectWindowUsable();
+}
+
+TEST_F(ImportRunTest, ReimportWithRepeatedIdentifiersEndsAsTheFirstImport) {
+  // Two top-level records carry one identifier; the second, with a child, is applied last.
+  FscSite site;
+  site.Devices = {
+      {kPanel, 1, "Первый", TestGuid(50), {}, {{kDetector, 4, "Дочерний", TestGuid(51)}}},
+      {kPanel, 2, "Второй", TestGuid(50), {}, {{kDetector, 5, "Дочерний", TestGuid(51)}}}};
+  Import(site);
+  const TRubezhItem& panel = Item("Первый");
+  const TRubezhItem& child = Item("Дочерний");
+  ASSERT_EQ(panel.Address, 2);
+  ASSERT_EQ(child.Address, 5);
+  questions_.Answer(Answer::Yes);
+
+  const ImportOutcome outcome = Import(site);
+
+  EXPECT_EQ(outcome.Status, ImportStatus::Completed);
+  EXPECT_EQ(outcome.Changes.Created, 0);
+  EXPECT_EQ(ChildNames(Devices()), Names{"Второй"}) << "renamed by the last record applied";
+  EXPECT_EQ(ChildNames(panel), Names{"Дочерний"});
+  EXPECT_EQ(host::NodeAddress(*panel.SubDevice.Get()), 2);
+  EXPECT_EQ(host::NodeAddress(*child.SubDevice.Get()), 5) << "the second record's child last";
+  EXPECT_EQ(HostParameters(child), child.Params->ToXmlText());
+}
+
 TEST_F(ImportRunTest, DeviceNamingOneZoneTwiceBecomesItsMemberOnce) {
   FscSite site;
   site.Zones = {{1, "Холл"}};

@@ -89,7 +89,8 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
       devices_ = std::make_unique<DeviceIndex>(deviceList);
       devices_->ExpectAdditions(static_cast<std::size_t>(CountDevices(devices)));
       zones_ = std::make_unique<ZoneIndex>(zoneList);
-      ImportDevices(TreeNodeOf(deviceList), devices, rename);
+      identifiersRepeat_ = IdentifiersRepeat(devices);
+      ImportDevices(TreeNodeOf(deviceList), devices, rename, false);
       ImportZones(TreeNodeOf(zoneList), zones, rename);
       outcome.Status = aborted_ ? ImportStatus::Aborted : ImportStatus::Completed;
     }
@@ -130,21 +131,27 @@ void RubezhImport::DeleteObsoleteNodes(const rubezh::RubezhConfigList& devices,
 }
 
 void RubezhImport::ImportDevices(NodeTreeItem& parent, const rubezh::RubezhConfigList& records,
-                                 bool rename) {
+                                 bool rename, bool updatedWithAncestor) {
   for (const auto& record : records) {
     if (Aborted())
       return;
     NodeTreeItem* childrenParent = nullptr;
+    bool childrenUpdated = updatedWithAncestor;
     // An existing node stays where it is, even below another parent than in the file.
     if (TRubezhItem* found = devices_->Find(record->Guid)) {
-      UpdateExistingDevice(*record, rename);
+      // Updated with an ancestor, the record and those below it are applied already; without
+      // repeated identifiers no other record has reached their items since, and every record
+      // found now was found then.
+      if (!updatedWithAncestor || identifiersRepeat_)
+        UpdateExistingDevice(*record, rename);
       ++changes_.Updated;
       childrenParent = &TreeNodeOf(*found);
+      childrenUpdated = true;
     } else {
       childrenParent = CreateItemNode(parent, *record);
     }
     if (!record->Children.empty() && childrenParent)
-      ImportDevices(*childrenParent, record->Children, rename);
+      ImportDevices(*childrenParent, record->Children, rename, childrenUpdated);
     Step();
   }
 }

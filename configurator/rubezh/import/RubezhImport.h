@@ -47,16 +47,19 @@ class RubezhImport {
                         const rubezh::RubezhConfigList& zones);
   void DeleteObsoleteNodes(const rubezh::RubezhConfigList& devices,
                            const rubezh::RubezhConfigList& zones);
-  void ImportDevices(NodeTreeItem& parent, const rubezh::RubezhConfigList& records, bool rename);
+  // `updatedWithAncestor`: an ancestor of these records was found, and UpdateExistingDevice has
+  // applied the records below it already.
+  void ImportDevices(NodeTreeItem& parent, const rubezh::RubezhConfigList& records, bool rename,
+                     bool updatedWithAncestor);
   void ImportZones(NodeTreeItem& parent, const rubezh::RubezhConfigList& records, bool rename);
   // Updates the item of a device record found by its identifier, then those of its children.
   void UpdateExistingDevice(const rubezh::TRubezhConfig& record, bool rename);
   NodeTreeItem* CreateItemNode(NodeTreeItem& parent, const rubezh::TRubezhConfig& record);
   // ApplyConfigToNode, unless `record` was the last record applied to `item` (the item then holds
   // the record's own parameter document): applying it again would change nothing. A found
-  // device's existing descendants are applied with it (so that an abort leaves them updated) and
-  // reached again by the walk over the records, which would otherwise apply a record once for
-  // every ancestor it has.
+  // device's existing descendants are applied with it (so that an abort leaves them updated);
+  // when identifiers repeat the walk over the records reaches them again, and would otherwise
+  // apply a record once for every ancestor it has.
   void Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename);
 
   // The abort flag, asked once per record until it is set.
@@ -77,6 +80,9 @@ class RubezhImport {
   TreeEditLock* lock_ = nullptr;
   std::unique_ptr<DeviceIndex> devices_;
   std::unique_ptr<ZoneIndex> zones_;
+  // Two device records share an identifier: one item then takes several records, and a record
+  // updated with its ancestor may need applying again when the walk reaches it.
+  bool identifiersRepeat_ = false;
 };
 
 }  // namespace pyratune
