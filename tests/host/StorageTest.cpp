@@ -135,12 +135,12 @@ TEST(StorageTest, NodeIdsStayUniqueAcrossConnectionsAndReopens) {
   sessions.push_back(AllocateIds(file, 5));
   sessions.push_back(AllocateIds(file, 1));
   const std::vector<LONG> last = AllocateIds(file, 3);
-  sessions.push_back(last);
-  ExpectUnique(sessions);
   for (const auto& ids : sessions) {
     for (const LONG id : ids)
       EXPECT_LT(id, last.front()) << "a later session's ids are above every earlier one";
   }
+  sessions.push_back(last);
+  ExpectUnique(sessions);
   EXPECT_EQ(2, sessions[0].front()) << "the first id after the driver's";
 }
 
