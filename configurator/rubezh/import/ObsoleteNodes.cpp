@@ -8,32 +8,22 @@
 #include "configurator/rubezh/TRubezhDrv.h"
 #include "configurator/rubezh/TRubezhItem.h"
 #include "configurator/rubezh/TRubezhList.h"
-#include "configurator/rubezh/import/RecordOrder.h"
+#include "configurator/rubezh/import/IdentifierSet.h"
 
 namespace pyratune {
 
 namespace {
 
-// What the records of a file account for, gathered once so that each node is judged in constant
-// time.
+// What the records of a file account for, gathered once so that each node is judged without a
+// walk over the records.
 struct RecordKeys {
-  std::unordered_set<LONG> Addresses;          // of the records of the list itself
-  std::unordered_set<std::string_view> Guids;  // of the records at every level, non-empty ones
+  std::unordered_set<LONG> Addresses;  // of the records of the list itself
+  IdentifierSet Guids;                 // of the records at every level
 
-  explicit RecordKeys(const rubezh::RubezhConfigList& records) {
+  explicit RecordKeys(const rubezh::RubezhConfigList& records) : Guids(records) {
     Addresses.reserve(records.size());
     for (const auto& record : records)
       Addresses.insert(record->Address);
-    Guids.reserve(static_cast<std::size_t>(CountDevices(records)));
-    AddGuids(records);
-  }
-
-  void AddGuids(const rubezh::RubezhConfigList& records) {
-    for (const auto& record : records) {
-      if (!record->Guid.empty())
-        Guids.insert(record->Guid);
-      AddGuids(record->Children);
-    }
   }
 
   bool AccountFor(const TCustomNodeData& item) const {
@@ -41,7 +31,7 @@ struct RecordKeys {
       return Addresses.contains(item.Address);
     const auto* rubezhItem = dynamic_cast<const TRubezhItem*>(&item);
     const std::string_view guid = rubezhItem ? std::string_view(rubezhItem->Guid) : "";
-    return !guid.empty() && Guids.contains(guid);
+    return !guid.empty() && Guids.Contains(guid);
   }
 };
 

@@ -1,8 +1,6 @@
 #include "configurator/rubezh/import/RecordOrder.h"
 
 #include <algorithm>
-#include <string_view>
-#include <vector>
 
 #include "common/host/NodeKinds.h"
 
@@ -23,28 +21,6 @@ int CountDevices(const rubezh::RubezhConfigList& records) {
   for (const auto& record : records)
     count += CountDevices(record->Children);
   return count;
-}
-
-namespace {
-
-void CollectIdentifiers(const rubezh::RubezhConfigList& records,
-                        std::vector<std::string_view>& identifiers) {
-  for (const auto& record : records) {
-    if (!record->Guid.empty())
-      identifiers.push_back(record->Guid);
-    CollectIdentifiers(record->Children, identifiers);
-  }
-}
-
-}  // namespace
-
-bool IdentifiersRepeat(const rubezh::RubezhConfigList& records) {
-  // Sorted in one vector rather than put in a set: one allocation instead of one per record.
-  std::vector<std::string_view> identifiers;
-  identifiers.reserve(static_cast<std::size_t>(CountDevices(records)));
-  CollectIdentifiers(records, identifiers);
-  std::sort(identifiers.begin(), identifiers.end());
-  return std::adjacent_find(identifiers.begin(), identifiers.end()) != identifiers.end();
 }
 
 bool IsDeviceKind(int kind) {

@@ -13,9 +13,6 @@ void SortByKindAndAddress(rubezh::RubezhConfigList& records);
 // The records of the list and, recursively, of all their children.
 int CountDevices(const rubezh::RubezhConfigList& records);
 
-// Two records, at any levels, carry the same non-empty identifier.
-bool IdentifiersRepeat(const rubezh::RubezhConfigList& records);
-
 // A device, input or output: the kinds the type catalogue gives a device record.
 bool IsDeviceKind(int kind);
 

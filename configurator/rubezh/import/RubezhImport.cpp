@@ -16,6 +16,7 @@
 #include "configurator/rubezh/import/ApplyConfigToNode.h"
 #include "configurator/rubezh/import/DeletionListing.h"
 #include "configurator/rubezh/import/DeviceIndex.h"
+#include "configurator/rubezh/import/IdentifierSet.h"
 #include "configurator/rubezh/import/ImportDialogue.h"
 #include "configurator/rubezh/import/ObsoleteNodes.h"
 #include "configurator/rubezh/import/RecordOrder.h"
@@ -89,7 +90,7 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
       devices_ = std::make_unique<DeviceIndex>(deviceList);
       devices_->ExpectAdditions(static_cast<std::size_t>(CountDevices(devices)));
       zones_ = std::make_unique<ZoneIndex>(zoneList);
-      identifiersRepeat_ = IdentifiersRepeat(devices);
+      identifiersRepeat_ = IdentifierSet(devices).HasRepeats();
       ImportDevices(TreeNodeOf(deviceList), devices, rename, false);
       ImportZones(TreeNodeOf(zoneList), zones, rename);
       outcome.Status = aborted_ ? ImportStatus::Aborted : ImportStatus::Completed;
