@@ -93,12 +93,12 @@ inline constexpr LONG kPyratuneImportYes = 0x2;     // obsolete nodes may be rem
 inline constexpr LONG kPyratuneImportDryRun = 0x4;  // only report what would change
 
 // Outcomes of IPyratuneImport.Import.
-inline constexpr LONG kPyratuneImportCompleted = 0;   // imported and committed
-inline constexpr LONG kPyratuneImportPlanned = 1;     // a dry run: nothing changed
-inline constexpr LONG kPyratuneImportInvalid = 2;     // not a FireSec configuration; nothing changed
-inline constexpr LONG kPyratuneImportRefused = 3;     // removals not allowed; nothing changed
-inline constexpr LONG kPyratuneImportFailed = 4;      // failed partway; see the report's messages
-inline constexpr LONG kPyratuneImportNoDriver = 5;    // no such Rubezh driver node; nothing changed
+inline constexpr LONG kPyratuneImportCompleted = 0;  // imported and committed
+inline constexpr LONG kPyratuneImportPlanned = 1;    // a dry run: nothing changed
+inline constexpr LONG kPyratuneImportInvalid = 2;    // not a FireSec configuration; nothing changed
+inline constexpr LONG kPyratuneImportRefused = 3;    // removals not allowed; nothing changed
+inline constexpr LONG kPyratuneImportFailed = 4;     // failed partway; see the report's messages
+inline constexpr LONG kPyratuneImportNoDriver = 5;   // no such Rubezh driver node; nothing changed
 
 struct IPyratuneImport : IUnknown {
   static constexpr IID Iid = com::MakeGuid("{35734EB6-3945-4726-B55B-1369D4A1AA45}");
