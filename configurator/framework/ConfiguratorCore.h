@@ -10,15 +10,19 @@ namespace pyratune {
 com::ComPtr<IBCore> ConfiguratorCore();
 void SetConfiguratorCore(com::ComPtr<IBCore> core);
 
-// Sets the configurator's core for its lifetime, and clears it afterwards.
+// Sets the configurator's core for its lifetime, and puts back the one before afterwards (none,
+// unless a caller that already works with the configurator runs it again).
 class TConfiguratorCoreScope {
  public:
-  explicit TConfiguratorCoreScope(com::ComPtr<IBCore> core) {
+  explicit TConfiguratorCoreScope(com::ComPtr<IBCore> core) : previous_(ConfiguratorCore()) {
     SetConfiguratorCore(std::move(core));
   }
-  ~TConfiguratorCoreScope() { SetConfiguratorCore(nullptr); }
+  ~TConfiguratorCoreScope() { SetConfiguratorCore(std::move(previous_)); }
   TConfiguratorCoreScope(const TConfiguratorCoreScope&) = delete;
   TConfiguratorCoreScope& operator=(const TConfiguratorCoreScope&) = delete;
+
+ private:
+  com::ComPtr<IBCore> previous_;
 };
 
 }  // namespace pyratune

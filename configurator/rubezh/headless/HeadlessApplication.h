@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace pyratune {
+
+// The Qt application that the configurator's widgets need, for work nobody looks at: while it
+// lives there is an application object. When the caller already runs one it is used as it is;
+// otherwise one is made on the offscreen platform, which needs no display, and goes again with
+// this object. UI thread only (the thread that made it).
+class HeadlessApplication {
+ public:
+  HeadlessApplication();
+  ~HeadlessApplication();
+  HeadlessApplication(const HeadlessApplication&) = delete;
+  HeadlessApplication& operator=(const HeadlessApplication&) = delete;
+
+ private:
+  std::unique_ptr<QApplication> own_;
+};
+
+}  // namespace pyratune
