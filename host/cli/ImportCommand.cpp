@@ -102,8 +102,8 @@ void RunImport(const ImportOptions& options) {
                     (options.dryRun ? kPyratuneImportDryRun : 0);
 
   const com::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
-  const auto report =
-      com::MakeCom<configurator::TerminalReport>(std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  const auto report = com::MakeCom<configurator::TerminalReport>(std::cout, std::cerr,
+                                                                 ::isatty(STDERR_FILENO) == 1);
   LONG outcome = kPyratuneImportFailed;
   try {
     outcome = run::IsHostRunning(options.database)

@@ -16,13 +16,14 @@ LONG RunImport(IUnknown& core, const ImportRequest& request, IPyratuneImportRepo
   if (FAILED(created)) {
     const std::string why = com::LastActivationError();
     throw std::runtime_error(
-        "cannot create the configurator's import (" + (why.empty() ? com::HResultText(created) : why) +
+        "cannot create the configurator's import (" +
+        (why.empty() ? com::HResultText(created) : why) +
         "); register the configurator with \"velantis-host register libpyratune.so\"");
   }
   const com::Bstr file(request.file);
   LONG outcome = kPyratuneImportFailed;
-  const HRESULT hr = import->Import(&core, request.driverId, file.Get(), request.options, &report,
-                                    &outcome);
+  const HRESULT hr =
+      import->Import(&core, request.driverId, file.Get(), request.options, &report, &outcome);
   if (FAILED(hr))
     throw std::runtime_error("the configurator's import failed: " + com::HResultText(hr));
   return outcome;

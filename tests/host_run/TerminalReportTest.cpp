@@ -30,8 +30,7 @@ TEST(ProgressBar, FillsInProportionAndKeepsWithinItsBounds) {
       {"no total", 4, 0, "[          ]   0% 0/0"},
       {"a total below zero", 4, -1, "[          ]   0% 0/0"},
       {"a large site", 9999, 10000, "[######### ]  99% 9999/10000"},
-      {"a total near the limit", 2147483647, 2147483647,
-       "[##########] 100% 2147483647/2147483647"},
+      {"a total near the limit", 2147483647, 2147483647, "[##########] 100% 2147483647/2147483647"},
   };
   for (const auto& test : cases)
     EXPECT_EQ(ProgressBar(test.done, test.total, 10), test.bar) << test.description;

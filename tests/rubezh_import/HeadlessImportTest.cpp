@@ -83,7 +83,8 @@ TEST_F(HeadlessImportTest, ADryRunListsThePlanAndLeavesTheDatabaseAsItWas) {
   const std::string before = pyravex::testkit::ReadFile(site_.DatabaseFile());
   EXPECT_EQ(RunImport(file, kPyratuneImportDryRun), kPyratuneImportPlanned);
   EXPECT_TRUE(AnyStartsWith(report_->Lines, "create \"Канал 1\""));
-  EXPECT_TRUE(report_->Lines.back().starts_with("would create 7, update 0")) << report_->Lines.back();
+  EXPECT_TRUE(report_->Lines.back().starts_with("would create 7, update 0"))
+      << report_->Lines.back();
 
   site_.Reopen();
   EXPECT_EQ(pyravex::testkit::ReadFile(site_.DatabaseFile()), before);

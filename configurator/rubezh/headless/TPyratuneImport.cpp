@@ -37,10 +37,10 @@ TRubezhDrv* FindDriver(TRubezhs& drivers, LONG driverId) {
 }
 
 LONG NoDriver(const ReportImportDialogue& dialogue, TRubezhs& drivers, LONG driverId) {
-  dialogue.Message(driverId == 0 ? "the database holds " + std::to_string(drivers.GetChildCount()) +
-                                       " Rubezh driver nodes; name one with its id"
-                                 : "node " + std::to_string(driverId) +
-                                       " is not a Rubezh driver node");
+  dialogue.Message(driverId == 0
+                       ? "the database holds " + std::to_string(drivers.GetChildCount()) +
+                             " Rubezh driver nodes; name one with its id"
+                       : "node " + std::to_string(driverId) + " is not a Rubezh driver node");
   return kPyratuneImportNoDriver;
 }
 
