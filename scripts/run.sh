@@ -74,7 +74,7 @@ scripts/setup.sh
 
 build=${PYRAVEX_BUILD:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-cmake --build "$build" -j "${PYRAVEX_JOBS:-2}" --target velantis-host pyravex firesec-sim
+cmake --build "$build" -j "${PYRAVEX_JOBS:-2}" --target velantis-host pyravex pyratune firesec-sim
 
 demo=${PYRAVEX_DEMO_DIR:-$PWD/demo}
 mkdir -p "$demo"
@@ -82,11 +82,13 @@ demo=$(cd "$demo" && pwd)
 host="$build/bin/velantis-host"
 simulator="$build/bin/firesec-sim"
 db="$demo/site.db"
-# The driver is registered in the demo's own registration store, not the user's.
+# The driver and the configurator (which the driver's command 0 opens) are registered in the demo's
+# own registration store, not the user's.
 export VELANTIS_REGISTRY="$demo/registry.ini"
 export VELANTIS_LOG_DIR="$demo"
 
 "$host" register "$build/bin/libpyravex.so"
+"$host" register "$build/bin/libpyratune.so"
 rm -f "$db" "$db-wal" "$db-shm" "$db.sock"
 "$host" init --db "$db" --name "Рубеж: демонстрация"
 [ -n "$portserver" ] || portserver=$(free_port)

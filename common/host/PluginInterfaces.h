@@ -55,8 +55,8 @@ struct IPyratune : IUnknown {
   static constexpr IID Iid = com::MakeGuid("{179AE7AD-AE9F-4972-9554-0F3541B3AF92}");
   using BaseInterface = IUnknown;
 
-  // 3: shows the configuration window for driver type `driverType` modally; `result` is true
-  // when the configuration was saved.
+  // 3: shows the configuration window for driver type `driverType` modally; `result` is false
+  // when the platform has no database connection (no window was shown), true otherwise.
   virtual HRESULT STDMETHODCALLTYPE Show(IUnknown* core, LONG driverType, VARIANT_BOOL* result) = 0;
 
  protected:

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "common/host/HostCall.h"
-#include "common/log/LogFile.h"
+#include "configurator/framework/HostBusy.h"
 #include "configurator/framework/TCustomNodeData.h"
 #include "configurator/framework/TSaveTreeThread.h"
 #include "configurator/framework/WaitWindow.h"
@@ -15,26 +15,6 @@ namespace pyratune {
 std::chrono::milliseconds TCustomNodeData::WaitWindowDelay{500};
 
 namespace {
-
-// The host's busy flag for the lifetime of the object.
-class HostBusy {
- public:
-  explicit HostBusy(IBCore& core) {
-    host::CheckHost(core.GetAppEnviron(environ_.ReleaseAndGetAddressOf()), "IBCore.GetAppEnviron");
-    if (!environ_)
-      throw host::HostCallError(E_POINTER, "IBCore.GetAppEnviron");
-    host::CheckHost(environ_->SetBusy(VARIANT_TRUE), "IBAppEnviron.SetBusy");
-  }
-  ~HostBusy() {
-    if (FAILED(environ_->SetBusy(VARIANT_FALSE)))
-      logging::LogText("TCustomNodeData.SaveInThread: the host's busy flag stays set");
-  }
-  HostBusy(const HostBusy&) = delete;
-  HostBusy& operator=(const HostBusy&) = delete;
-
- private:
-  com::ComPtr<IBAppEnviron> environ_;
-};
 
 // Waits for the worker however the save ends: a running QThread must not be destroyed.
 class JoinOnExit {
@@ -55,7 +35,7 @@ void TCustomNodeData::SaveInThread(const com::ComPtr<IBCore>& core,
   if (!core)
     throw host::HostCallError(E_POINTER, "TCustomNodeData.SaveInThread: no host core");
   core_ = core;
-  const HostBusy busy(*core_.Get());
+  const HostBusy busy(*core_.Get(), "TCustomNodeData.SaveInThread");
 
   // Owned by the configurator's window, which the host's window owns in turn.
   const std::unique_ptr<QDialog> waitWindow = MakeWaitWindow(QApplication::activeWindow());

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QDir>
 #include <QListView>
 #include <QTest>
 #include <QTreeView>
 
 #include "configurator/framework/controls/FormFont.h"
+#include "testing/WidgetChecks.h"
 #include "tests/configurator/support/CaseName.h"
 #include "tests/configurator_pages/ListPageFixture.h"
 
@@ -61,14 +61,6 @@ class ViewStyleTest : public testing_support::ListPageFixture,
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     return page;
   }
-
-  QString SaveScreenshot(const QImage& image, const QString& name) {
-    const QDir folder(QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR));
-    if (!folder.mkpath(QStringLiteral(".")))
-      return {};
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    return image.save(path) ? path : QString();
-  }
 };
 
 TEST_P(ViewStyleTest, ShowsEveryItemWhereItCanBeHit) {
@@ -109,7 +101,10 @@ TEST_P(ViewStyleTest, KeepsTheSelectionAcrossStylesAndLeavesAPicture) {
   EXPECT_EQ(ListView().SelectedRows(), std::vector<int>{7});
   EXPECT_EQ(page.ObjectInfo().Info().Title, "Комбинированный ИП 212/101");
   const QImage picture = page.grab().toImage();
-  EXPECT_FALSE(SaveScreenshot(picture, QString::fromLatin1(c.Screenshot)).isEmpty());
+  EXPECT_FALSE(pyravex::testkit::SaveScreenshot(picture,
+                                                QStringLiteral(CONFIGURATOR_SCREENSHOTS_DIR),
+                                                QString::fromLatin1(c.Screenshot))
+                   .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
