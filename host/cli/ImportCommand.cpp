@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "host/configurator/TerminalReport.h"
 #include "host/run/ControlProtocol.h"
 #include "host/run/ControlSocket.h"
+#include "host/storage/HostDatabase.h"
 
 namespace host::cli {
 
@@ -69,12 +71,46 @@ std::string ReadableFile(const std::string& file) {
   return path.string();
 }
 
-LONG ImportHere(const std::string& database, const configurator::ImportRequest& request,
+// A copy of a database in a folder of its own, removed with the object: a dry run plans on it, so
+// that the database itself is never written, whatever the plug-in does with the tree meanwhile
+// (making the driver's missing settings and list nodes takes node ids from the file's counter).
+class DatabaseSnapshot {
+ public:
+  explicit DatabaseSnapshot(const std::string& database) {
+    std::string folder = (std::filesystem::temp_directory_path() / "velantis-dry-run-XXXXXX");
+    if (!::mkdtemp(folder.data()))
+      throw CommandError(std::string("cannot make a folder for the dry run: ") +
+                         std::strerror(errno));
+    folder_ = folder;
+    storage::HostDatabase::Open(database)->CopyTo(File());
+  }
+  ~DatabaseSnapshot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  DatabaseSnapshot(const DatabaseSnapshot&) = delete;
+  DatabaseSnapshot& operator=(const DatabaseSnapshot&) = delete;
+
+  std::filesystem::path File() const { return folder_ / "snapshot.db"; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+LONG ImportInto(const std::string& database, const configurator::ImportRequest& request,
                 configurator::TerminalReport& report) {
   TreeEdit edit = TreeEdit::Open(database);
   const LONG outcome = configurator::RunImport(*edit.Core().Identity(), request, report);
   edit.Close();
   return outcome;
+}
+
+LONG ImportHere(const std::string& database, const configurator::ImportRequest& request,
+                configurator::TerminalReport& report) {
+  if ((request.options & kPyratuneImportDryRun) == 0)
+    return ImportInto(database, request, report);
+  const DatabaseSnapshot snapshot(database);
+  return ImportInto(snapshot.File().string(), request, report);
 }
 
 // The running host imports on its own core, so that its drivers take the new tree at once.
