@@ -21,8 +21,9 @@ namespace host::cli {
 
 namespace {
 
-// Exit statuses of `import` beyond 0 (imported, or planned by a dry run) and 1 (the import could
-// not start: the database, the configurator's registration, the running host).
+// Exit statuses of `import` beyond 0 (imported, or planned by a dry run), 1 (the import could not
+// start: the database, the configurator's registration, the running host) and the command line
+// parser's own (100 and above).
 constexpr int kExitNotImportable = 2;  // the file cannot be read or is not a FireSec configuration
 constexpr int kExitRefused = 3;        // removals needed and --yes not given
 constexpr int kExitFailed = 4;         // failed partway
@@ -174,8 +175,8 @@ void AddImportCommand(CLI::App& app) {
       "Exit status: 0 imported (or planned, with --dry-run); 1 the import could not start "
       "(database, registration, running host); 2 the file cannot be read or is not a FireSec "
       "configuration; 3 refused: nodes would be removed and --yes was not given; 4 failed "
-      "partway (the messages say what had changed); 5 no such Rubezh driver node. Nothing is "
-      "changed for 1, 2, 3 and 5.");
+      "partway (the messages say what had changed); 5 no such Rubezh driver node; 100 and above "
+      "a malformed command line. Nothing is changed for 1, 2, 3 and 5.");
   command->add_option("--db", options->database, "the host database")->required();
   command->add_option("--driver", options->driverId,
                       "the Rubezh driver node (default: the only one there is)");

@@ -34,15 +34,15 @@ std::string OutcomeText(LONG outcome) {
     case kPyratuneImportCompleted:
       return "imported";
     case kPyratuneImportPlanned:
-      return "nothing changed (a dry run)";
+      return "planned; nothing changed";
     case kPyratuneImportInvalid:
-      return "not imported: the file is not a FireSec configuration; nothing changed";
+      return "not imported: the file is not a FireSec configuration";
     case kPyratuneImportRefused:
-      return "not imported: the import would remove nodes (allow it with --yes); nothing changed";
+      return "not imported: the removals need --yes";
     case kPyratuneImportFailed:
-      return "the import failed partway; the lines above say what it had changed";
+      return "the import failed partway";
     case kPyratuneImportNoDriver:
-      return "not imported: no such Rubezh driver node; nothing changed";
+      return "not imported: no such Rubezh driver node";
     default:
       return "the configurator's import ended with an unknown outcome " + std::to_string(outcome);
   }

@@ -24,7 +24,7 @@ struct ImportRequest {
 // is not registered or does not load) or the call itself fails.
 LONG RunImport(IUnknown& core, const ImportRequest& request, IPyratuneImportReport& report);
 
-// What an outcome other than Completed and Planned means for the user, in one line.
+// What an outcome means for the user, in a few words.
 std::string OutcomeText(LONG outcome);
 
 }  // namespace host::configurator
