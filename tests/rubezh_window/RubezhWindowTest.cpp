@@ -50,6 +50,8 @@ class RubezhWindowTest : public testing_support::ConfiguratorTest {
   // shows it.
   void OpenSampleSite() {
     OpenEmptySite();
+    // The window keeps its placement for the next one.
+    window_->resize(900, 620);
     Select(*Driver().OptionsNode);
     window_->ImportConfig(kSampleFile);
     window_->findChild<QAction*>(QStringLiteral("actSave"))->trigger();
