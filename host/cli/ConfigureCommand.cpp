@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "common/com/Runtime.h"
 #include "common/host/PluginInterfaces.h"
@@ -22,18 +23,25 @@ bool IsSet(const char* name) {
   return value && *value;
 }
 
-// Qt finds a display through these; without any of them the window cannot be shown, and the
-// configurator would fail only after it was loaded.
+// Qt finds a display through these: the platform QT_QPA_PLATFORM names (its first choice, without
+// arguments), else X11 or Wayland as their variables announce them. "offscreen" and "minimal"
+// show the window to nobody, and the modal window would wait forever. Without a display the
+// configurator would refuse only after it was loaded.
 bool HasDisplay() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+  if (IsSet("QT_QPA_PLATFORM")) {
+    const std::string_view platforms = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view first = platforms.substr(0, platforms.find_first_of(";:"));
+    return first != "offscreen" && first != "minimal";
+  }
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
 void RunConfigure(const ConfigureOptions& options) {
   if (!HasDisplay()) {
     throw CommandError(
-        "no display to show the configuration window on (DISPLAY, WAYLAND_DISPLAY and "
-        "QT_QPA_PLATFORM are not set): run it on a desktop, or on a virtual display with "
-        "\"xvfb-run velantis-host configure --db " +
+        "no display to show the configuration window on (neither DISPLAY nor WAYLAND_DISPLAY "
+        "is set, or QT_QPA_PLATFORM names a platform that shows windows to nobody): run it on a "
+        "desktop, or on a virtual display with \"xvfb-run velantis-host configure --db " +
         options.database + "\"");
   }
   // The running host's drivers would not see the window's saves; its own import does that.
@@ -58,7 +66,9 @@ void RunConfigure(const ConfigureOptions& options) {
   if (const HRESULT hr =
           configurator->Show(edit.Core().Identity(), storage::kDefaultDriverType, &shown);
       FAILED(hr)) {
-    throw CommandError("the configuration window failed: " + com::HResultText(hr));
+    throw CommandError("the configuration window failed (" + com::HResultText(hr) +
+                       "); the diagnostic log says why ($VELANTIS_LOG_DIR, by default beside "
+                       "velantis-host)");
   }
   configurator.Reset();
   edit.Close();

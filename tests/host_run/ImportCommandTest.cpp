@@ -236,17 +236,23 @@ TEST_F(HostCommandTest, WhatCannotBeImportedChangesNothingAndSaysWhyInOneLine) {
 TEST_F(HostCommandTest, ConfigureWithoutADisplaySaysHowToGetOneAndLoadsNothing) {
   const ScopedEnvironment noX11("DISPLAY", std::nullopt);
   const ScopedEnvironment noWayland("WAYLAND_DISPLAY", std::nullopt);
-  const ScopedEnvironment noPlatform("QT_QPA_PLATFORM", std::nullopt);
   const std::string before = DatabaseBytes();
-  const auto run = Run({"configure", "--db", Database()});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "no display")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "xvfb-run velantis-host configure --db " + Database())) << run.err;
-  EXPECT_FALSE(Contains(run.err, "register")) << "the configurator was not even looked for";
-  EXPECT_TRUE(DatabaseBytes() == before);
+  for (const std::optional<std::string>& platform :
+       {std::optional<std::string>(), std::optional<std::string>("offscreen"),
+        std::optional<std::string>("minimal:enable_fonts")}) {
+    const ScopedEnvironment qtPlatform("QT_QPA_PLATFORM", platform);
+    const auto run = Run({"configure", "--db", Database()});
+    const std::string named = platform.value_or("unset");
+    EXPECT_EQ(run.exitCode, 1) << named;
+    EXPECT_TRUE(Contains(run.err, "no display")) << named << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err, "xvfb-run velantis-host configure --db " + Database()))
+        << run.err;
+    EXPECT_FALSE(Contains(run.err, "register")) << "the configurator was not even looked for";
+    EXPECT_TRUE(DatabaseBytes() == before) << named;
+  }
 
   // With a display named, it goes on to look for the configurator, which is not registered here.
-  const ScopedEnvironment offscreen("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnvironment x11("QT_QPA_PLATFORM", "xcb");
   const auto unregistered = Run({"configure", "--db", Database()});
   EXPECT_EQ(unregistered.exitCode, 1);
   EXPECT_TRUE(Contains(unregistered.err, "cannot create the configurator")) << unregistered.err;
@@ -254,7 +260,7 @@ TEST_F(HostCommandTest, ConfigureWithoutADisplaySaysHowToGetOneAndLoadsNothing) 
 }
 
 TEST_F(HostCommandTest, ConfigureIsRefusedWhileAHostRunsOnTheDatabase) {
-  const ScopedEnvironment offscreen("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnvironment x11("QT_QPA_PLATFORM", "xcb");
   host::run::ControlServer runningHost(Database());
   const auto run = Run({"configure", "--db", Database()});
   EXPECT_EQ(run.exitCode, 1);
