@@ -27,6 +27,7 @@
 #include "configurator/framework/controls/BalloonHint.h"
 #include "configurator/framework/controls/FormFont.h"
 #include "configurator/framework/controls/MenuImages.h"
+#include "configurator/framework/controls/QtRussianTexts.h"
 #include "configurator/framework/controls/TCountEdit.h"
 #include "configurator/framework/controls/TFormAddMultiple.h"
 #include "configurator/framework/controls/TRiroRegistry.h"
@@ -92,6 +93,7 @@ class FlagScope {
 
 TFmDeviceConfig::TFmDeviceConfig(TDrvsNodeData* root, NodeClass nodeClass, QWidget* owner)
     : QMainWindow(owner), root_(root) {
+  configurator::InstallQtRussianTexts();
   setObjectName(QStringLiteral("fmDeviceConfig"));
   setWindowTitle(tr("Конфигуратор оборудования"));
   setFont(configurator::FormFont());
