@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -76,18 +77,6 @@ bool Holds(const TCustomNodeData& object, const TCustomNodeData* node) {
   }
   return false;
 }
-
-// Sets a flag for the lifetime of the object.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -690,7 +679,7 @@ void TFmDeviceConfig::DeleteNode(NodeTreeItem& node) {
   RemoveFromHistory(node);
   controller_->DeleteSubtreeData(node);
   {
-    const FlagScope deleting(deleting_);
+    const QScopedValueRollback deleting(deleting_, true);
     FreeTreeNode(&node);
   }
   history_.MoveTo(static_cast<int>(history_.Size()) - 1);
@@ -711,26 +700,21 @@ void TFmDeviceConfig::RemoveFromHistory(NodeTreeItem& node) {
 }
 
 void TFmDeviceConfig::acBackExecute() {
-  if (!history_.CanGoBack())
-    return;
-  TCustomNodeData* target = history_.BackTarget();
-  history_.SkipNextVisit();
-  SelectNode(target);
-  if (controller_->Current() == target)
-    history_.Step(-1);
-  else
-    history_.RecordNextVisit();
-  UpdateHistoryActions();
+  if (history_.CanGoBack())
+    GoThroughHistory(-1);
 }
 
 void TFmDeviceConfig::acForwardExecute() {
-  if (!history_.CanGoForward())
-    return;
-  TCustomNodeData* target = history_.ForwardTarget();
+  if (history_.CanGoForward())
+    GoThroughHistory(1);
+}
+
+void TFmDeviceConfig::GoThroughHistory(int step) {
+  TCustomNodeData* target = history_.At(history_.Index() + step);
   history_.SkipNextVisit();
   SelectNode(target);
   if (controller_->Current() == target)
-    history_.Step(1);
+    history_.Step(step);
   else
     history_.RecordNextVisit();
   UpdateHistoryActions();
