@@ -9,7 +9,8 @@ namespace pyratune {
 
 // The host's busy flag (IBAppEnviron 5) for the lifetime of the object: set when it is made,
 // cleared however the scope ends, so that a failure never leaves the host believing the
-// configurator is still at work. `caller` names the operation in the log line written when the
+// configurator is still at work. Nested objects (a save while the window is open) leave the flag
+// to the outermost one. `caller` names the operation in the log line written when the
 // flag cannot be cleared. Throws HostCallError when the flag cannot be set.
 class HostBusy {
  public:

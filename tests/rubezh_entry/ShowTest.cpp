@@ -167,6 +167,18 @@ TEST_F(ShowTest, TheSaveWithinTheWindowCommitsThroughTheCoreItWasGiven) {
   EXPECT_FALSE(site_.Core().IsBusy());
 }
 
+TEST_F(ShowTest, TheHostStaysBusyAfterASaveUntilTheWindowCloses) {
+  bool busyAfterSave = false;
+  const ShowOutcome outcome = ShowOver(RealCore(), [&](QWidget& window) {
+    Save(window);
+    busyAfterSave = site_.Core().IsBusy();
+    Close(window);
+  });
+  EXPECT_EQ(outcome.Result, VARIANT_TRUE);
+  EXPECT_TRUE(busyAfterSave);
+  EXPECT_FALSE(site_.Core().IsBusy());
+}
+
 TEST_F(ShowTest, AFailingPlatformCallEndsWithAnErrorAndLeavesNothingSet) {
   struct Case {
     const char* Description;
