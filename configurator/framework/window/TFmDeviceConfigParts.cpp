@@ -39,7 +39,7 @@ void SetHint(QAction& action, const QString& hint) {
 }  // namespace
 
 void TFmDeviceConfig::CreateActions() {
-  struct ActionSpec {
+  struct ActionEntry {
     QAction*& Action;
     const char* Name;
     const char* Caption;
@@ -48,7 +48,7 @@ void TFmDeviceConfig::CreateActions() {
     QKeySequence Shortcut;
     bool Enabled;
   };
-  const ActionSpec specs[] = {
+  const ActionEntry entries[] = {
       {acBack_, "acBack", QT_TR_NOOP("Назад"),
        QT_TR_NOOP("Назад|Переход на предыдущий узел дерева"), configurator::kActionImageBack,
        QKeySequence(Qt::CTRL | Qt::Key_B), true},
@@ -76,13 +76,13 @@ void TFmDeviceConfig::CreateActions() {
        QT_TR_NOOP("Загрузить конфигурацию...|Загрузка конфигурации из файла..."),
        configurator::kActionImageLoadFromFile, QKeySequence(Qt::CTRL | Qt::Key_O), false},
   };
-  for (const ActionSpec& spec : specs) {
-    spec.Action = new QAction(ListIcon(ImageList::Actions, spec.Image), tr(spec.Caption), this);
-    spec.Action->setObjectName(QString::fromLatin1(spec.Name));
-    SetHint(*spec.Action, tr(spec.Hint));
-    spec.Action->setShortcut(spec.Shortcut);
-    spec.Action->setEnabled(spec.Enabled);
-    addAction(spec.Action);
+  for (const ActionEntry& entry : entries) {
+    entry.Action = new QAction(ListIcon(ImageList::Actions, entry.Image), tr(entry.Caption), this);
+    entry.Action->setObjectName(QString::fromLatin1(entry.Name));
+    SetHint(*entry.Action, tr(entry.Hint));
+    entry.Action->setShortcut(entry.Shortcut);
+    entry.Action->setEnabled(entry.Enabled);
+    addAction(entry.Action);
   }
   connect(acBack_, &QAction::triggered, this, &TFmDeviceConfig::acBackExecute);
   connect(acForward_, &QAction::triggered, this, &TFmDeviceConfig::acForwardExecute);
