@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the main job: the driver plug-in libpyravex.so, found and loaded by
-# velantis-host through its registration, against firesec-sim on loopback. Shows the host's live
-# view (state changes and events as they happen) until Ctrl-C or the end of --for, then stops the
-# host and the simulator cleanly. Everything it writes goes to the demo folder.
+# velantis-host through its registration, against firesec-sim on loopback, on a site imported by
+# the configurator plug-in libpyratune.so. Shows the host's live view (state changes and events as
+# they happen) until Ctrl-C or the end of --for, then stops the host and the simulator cleanly.
+# Everything it writes goes to the demo folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ Usage: scripts/run.sh [--for SECONDS] [--fsc FILE] [--portserver PORT] [--portcl
                       [--no-sim] [--rate STEPS_PER_SECOND]
 
   --for SECONDS      stop after this many seconds (default: run until Ctrl-C)
-  --fsc FILE         the FireSec site to provision and simulate (default: samples/site-small.fsc)
+  --fsc FILE         the FireSec site to import and simulate (default: samples/site-small.fsc)
   --portserver PORT  the driver's notification server port (default: a free port)
   --portclient PORT  the port on which the FireSec client takes commands (default: a free port)
   --no-sim           start no firesec-sim: a FireSec peer of your own listens on 127.0.0.1 at
@@ -93,7 +94,16 @@ rm -f "$db" "$db-wal" "$db-shm" "$db.sock"
 "$host" init --db "$db" --name "Рубеж: демонстрация"
 [ -n "$portserver" ] || portserver=$(free_port)
 [ -n "$portclient" ] || portclient=$(free_port "$portserver")
-"$host" seed --db "$db" "$site" --portserver "$portserver" --portclient "$portclient"
+"$host" import --db "$db" "$site"
+# The import gives the driver's settings node (member 0 of the driver node's member list 3) the
+# default ports; the demo's are free ones.
+settings=$("$host" tree --db "$db" --json | python3 -c '
+import json, sys
+nodes = json.load(sys.stdin)["nodes"]
+driver = next(node for node in nodes if node["parent"] == 0)
+print(driver["members"]["3"][0])')
+"$host" set-param --db "$db" --node "$settings" --type int portserver "$portserver"
+"$host" set-param --db "$db" --node "$settings" --type int portclient "$portclient"
 
 simulator_pid=""
 host_pid=""

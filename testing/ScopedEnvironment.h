@@ -7,14 +7,20 @@
 
 namespace pyravex::testkit {
 
-// Sets an environment variable for the life of the object, then restores what was there (or
-// removes it again). The environment is the process's: use it where no other thread reads it.
+// Sets an environment variable (or with nullopt removes it) for the life of the object, then
+// restores what was there. The environment is the process's: use it where no other thread reads
+// it.
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) {
+  ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)) {
     if (const char* old = ::getenv(name_.c_str()))
       old_ = old;
-    ::setenv(name_.c_str(), value.c_str(), 1);
+    if (value) {
+      ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
   }
   ~ScopedEnvironment() {
     if (old_) {

@@ -29,8 +29,7 @@ PeerReply StandardReply(const std::string& command) {
   return {200, "ok"};
 }
 
-ScriptedPeer::ScriptedPeer(Responder responder)
-    : port_(FreePort()), responder_(std::move(responder)) {}
+ScriptedPeer::ScriptedPeer(Responder responder) : responder_(std::move(responder)) {}
 
 ScriptedPeer::~ScriptedPeer() {
   Down();
@@ -56,8 +55,9 @@ void ScriptedPeer::Up() {
     response.status = reply.Status;
     response.set_content(reply.Body, "text/plain");
   });
-  if (!server_->bind_to_port("127.0.0.1", port_))
-    throw std::runtime_error("the peer cannot listen on " + std::to_string(port_));
+  port_.Release();
+  if (!server_->bind_to_port("127.0.0.1", port_.Port()))
+    throw std::runtime_error("the peer cannot listen on " + std::to_string(port_.Port()));
   listener_ = std::thread([this] { server_->listen_after_bind(); });
   Eventually([this] { return server_->is_running(); });
 }
@@ -68,6 +68,7 @@ void ScriptedPeer::Down() {
   server_->stop();
   listener_.join();
   server_.reset();
+  port_.Hold();
 }
 
 void ScriptedPeer::SetResponder(Responder responder) {

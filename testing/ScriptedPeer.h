@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/FreePort.h"
+
 namespace httplib {
 class Server;
 }
@@ -32,8 +34,9 @@ struct PeerReply {
 PeerReply StandardReply(const std::string& command);
 
 // Listens on 127.0.0.1 at a free port of its own once Up, records every request and answers
-// through a responder that a test may replace at any time. Requests are served on the server's
-// threads; `mutex_` guards the record and the responder.
+// through a responder that a test may replace at any time. While it is down it holds its port,
+// so that the driver's attempts are refused and no other test's server can answer them. Requests
+// are served on the server's threads; `mutex_` guards the record and the responder.
 class ScriptedPeer {
  public:
   using Responder = std::function<PeerReply(const std::string& command)>;
@@ -41,7 +44,7 @@ class ScriptedPeer {
   explicit ScriptedPeer(Responder responder = StandardReply);
   ~ScriptedPeer();
 
-  int Port() const { return port_; }
+  int Port() const { return port_.Port(); }
   void Up();
   void Down();
   void SetResponder(Responder responder);
@@ -52,7 +55,7 @@ class ScriptedPeer {
   std::size_t RequestCount() const;
 
  private:
-  const int port_;
+  HeldPort port_;
   mutable std::mutex mutex_;
   Responder responder_;                      // guarded by mutex_
   std::vector<PeerRequest> requests_;        // guarded by mutex_

@@ -5,8 +5,8 @@
 #include "common/com/Types.h"
 
 // Where a driver finds its FireSec integration client: parameters of the driver node's settings
-// node, written by the configurator (and by the host's provisioning), read by the driver, and
-// mirrored by the simulator's defaults. Each name and default has its one home here.
+// node, written by the configurator, read by the driver and the host, and mirrored by the
+// simulator's defaults. Each name and default has its one home here.
 namespace host::connection {
 
 // The computer running the FireSec integration client.

@@ -9,10 +9,17 @@
 // command line here; a new command is one more file and one more line in main.
 namespace host::cli {
 
-// Bad input or a failed step: main prints the text as one line on standard error and exits 1.
+// Bad input or a failed step: main prints the text as one line on standard error and exits with
+// `status` (1 unless the command documents another).
 class CommandError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CommandError(const std::string& text, int status = 1)
+      : std::runtime_error(text), status_(status) {}
+
+  int Status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 void AddInitCommand(CLI::App& app);
@@ -24,7 +31,8 @@ void AddUnregisterCommand(CLI::App& app);
 void AddLogCollectorCommand(CLI::App& app);
 void AddRunCommand(CLI::App& app);
 void AddCommandCommand(CLI::App& app);
-void AddSeedCommand(CLI::App& app);
+void AddImportCommand(CLI::App& app);
+void AddConfigureCommand(CLI::App& app);
 void AddSetStationCommand(CLI::App& app);
 
 }  // namespace host::cli

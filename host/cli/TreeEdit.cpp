@@ -32,6 +32,10 @@ com::ComPtr<IBSubDevice> TreeEdit::Node(LONG id) {
 
 void TreeEdit::Store(IBSubDevice& node) {
   CheckHost(tree_->StoreSubtree(&node), "IBDeviceTree.StoreSubtree");
+  Close();
+}
+
+void TreeEdit::Close() {
   core_->Shutdown();
 }
 

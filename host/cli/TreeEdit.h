@@ -17,7 +17,7 @@ class TreeEdit {
   // Opens a core on `database`.
   static TreeEdit Open(const std::string& database);
   // The same for a command that must not edit a tree under a running host; `edit` says what the
-  // command does ("provisioning its tree"). Throws CommandError when a host runs on the database.
+  // command does ("changing its tree"). Throws CommandError when a host runs on the database.
   static TreeEdit OpenIdle(const std::string& database, std::string_view edit);
 
   core::HostCore& Core() { return *core_.Get(); }
@@ -28,6 +28,8 @@ class TreeEdit {
 
   // Stores the driver subtree of `node` and shuts the core down.
   void Store(IBSubDevice& node);
+  // Shuts the core down without storing: for edits a plug-in has stored itself.
+  void Close();
 
  private:
   TreeEdit(std::string database, com::ComPtr<core::HostCore> core);

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   host::cli::AddLogCollectorCommand(app);
   host::cli::AddRunCommand(app);
   host::cli::AddCommandCommand(app);
-  host::cli::AddSeedCommand(app);
+  host::cli::AddImportCommand(app);
+  host::cli::AddConfigureCommand(app);
   host::cli::AddSetStationCommand(app);
   try {
     app.parse(argc, argv);
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
       return app.exit(error);  // --help
     PrintError(error.what());
     return error.get_exit_code();
+  } catch (const host::cli::CommandError& error) {
+    PrintError(error.what());
+    return error.Status();
   } catch (const host::HostCallError& error) {
     // The host's own words say more than the HRESULT.
     const std::string why = host::LastHostError();

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <random>
+#include <stdexcept>
 
 #include "host/base/HostMethod.h"
 #include "host/services/DatabaseState.h"
@@ -51,6 +52,7 @@ HostCore::HostCore(HostCoreOptions options)
   databaseState_ = com::MakeCom<services::DatabaseState>(!options_.simulateMissingDatabase);
   deviceTree_ = com::MakeCom<tree::DeviceTreeObject>(tree_, [this](LONG driverType, LONG argument) {
     changes_.Publish(ConfigurationChanged{driverType, argument});
+    HandOverNewRegistry(driverType, argument);
   });
   appEnviron_ = com::MakeCom<services::AppEnviron>(options_.mainWindow);
   eventService_ = com::MakeCom<services::EventService>(
@@ -122,6 +124,16 @@ HRESULT HostCore::GetVersion(BSTR* version) {
     auto& out = OutArgument(version);
     out = com::Utf8ToBstr(options_.version);
   });
+}
+
+void HostCore::HandOverNewRegistry(LONG driverType, LONG argument) {
+  for (const auto& deviceClass : drivers_->DeviceClasses(driverType)) {
+    hostThread_.Post([deviceClass, argument] {
+      const HRESULT hr = deviceClass->RefreshRegistry(argument);
+      if (FAILED(hr))
+        throw std::runtime_error("RefreshRegistry failed: " + com::HResultText(hr));
+    });
+  }
 }
 
 void HostCore::AttachDeviceClass(LONG driverType, com::ComPtr<IBCustomDeviceClass> deviceClass) {

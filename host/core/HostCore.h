@@ -72,6 +72,11 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   ~HostCore() override;
 
   void ReportFailure(const std::string& why) const;
+  // After the configuration of a driver type changed (the device tree's method 11), as the
+  // platform does: the device class of that type is asked to refresh its instances' registries
+  // (RefreshRegistry), so that each instance gets a new registry handle and reloads its nodes and
+  // settings. On the host thread, never inside the configurator's call.
+  void HandOverNewRegistry(LONG driverType, LONG argument);
 
   const HostCoreOptions options_;
   std::shared_ptr<storage::HostDatabase> database_;

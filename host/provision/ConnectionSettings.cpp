@@ -16,12 +16,4 @@ ConnectionSettings ReadConnectionSettings(IBSubDevice& settingsNode) {
   return settings;
 }
 
-void WriteConnectionSettings(IBSubDevice& settingsNode, const ConnectionSettings& settings) {
-  const auto params = NodeParams(settingsNode);
-  WriteStringParam(*params.Get(), connection::kIpParam, settings.ip);
-  WriteIntParam(*params.Get(), connection::kPortServerParam, settings.portServer);
-  WriteIntParam(*params.Get(), connection::kPortClientParam, settings.portClient);
-  WriteFlagParam(*params.Get(), connection::kLoggingParam, settings.logging);
-}
-
 }  // namespace host::provision

@@ -8,8 +8,8 @@
 
 // The Rubezh driver's connection settings as the configurator keeps them: parameters of the
 // driver node's settings node (host::FindSettingsNode). The driver reads them under the same names
-// with the same defaults; the host writes them when it provisions a driver node and reads
-// "portserver" to explain a notification port it cannot have.
+// with the same defaults; the host reads "portserver" to explain a notification port it cannot
+// have.
 namespace host::provision {
 
 struct ConnectionSettings {
@@ -22,8 +22,5 @@ struct ConnectionSettings {
 // The settings stored on `settingsNode`, each missing one taking its default. Throws
 // host::HostCallError when the host fails.
 ConnectionSettings ReadConnectionSettings(IBSubDevice& settingsNode);
-
-// Writes every setting as an edit of `settingsNode` (stored by the next commit).
-void WriteConnectionSettings(IBSubDevice& settingsNode, const ConnectionSettings& settings);
 
 }  // namespace host::provision

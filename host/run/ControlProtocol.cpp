@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <utility>
 
 #include "common/text/Escape.h"
 
@@ -10,14 +11,30 @@ namespace host::run {
 namespace {
 
 constexpr std::string_view kCommand = "command";
+constexpr std::string_view kImport = "import";
 constexpr std::string_view kOk = "ok";
+constexpr std::string_view kImported = "imported";
 constexpr std::string_view kError = "error";
+constexpr std::string_view kOut = "out";
+constexpr std::string_view kErr = "err";
 
-// A message: its first line (the verb) and its "key=value" lines, values unescaped. nullopt when a
-// line is malformed, a key repeats or the text does not end with a line end.
+using Values = std::map<std::string, std::string, std::less<>>;
+
+// A message: its first line (the verb) and its "key=value" lines in order, values unescaped.
+// nullopt when a line is malformed or the text does not end with a line end.
 struct Message {
   std::string verb;
-  std::map<std::string, std::string, std::less<>> values;
+  std::vector<std::pair<std::string, std::string>> entries;
+
+  // The entries by key; nullopt when a key repeats.
+  std::optional<Values> Unique() const {
+    Values values;
+    for (const auto& [key, value] : entries) {
+      if (!values.emplace(key, value).second)
+        return std::nullopt;
+    }
+    return values;
+  }
 };
 
 std::optional<Message> Parse(std::string_view text) {
@@ -38,15 +55,16 @@ std::optional<Message> Parse(std::string_view text) {
     if (equals == std::string_view::npos || equals == 0)
       return std::nullopt;
     auto value = text::UnescapeLine(line.substr(equals + 1));
-    if (!value || !message.values.emplace(line.substr(0, equals), std::move(*value)).second)
+    if (!value)
       return std::nullopt;
+    message.entries.emplace_back(line.substr(0, equals), std::move(*value));
   }
   return message;
 }
 
-std::optional<LONG> Number(const Message& message, std::string_view key) {
-  const auto found = message.values.find(key);
-  if (found == message.values.end())
+std::optional<LONG> Number(const Values& values, std::string_view key) {
+  const auto found = values.find(key);
+  if (found == values.end())
     return std::nullopt;
   const std::string& text = found->second;
   LONG value = 0;
@@ -56,8 +74,8 @@ std::optional<LONG> Number(const Message& message, std::string_view key) {
   return value;
 }
 
-std::optional<bool> Flag(const Message& message, std::string_view key) {
-  const auto number = Number(message, key);
+std::optional<bool> Flag(const Values& values, std::string_view key) {
+  const auto number = Number(values, key);
   if (!number || (*number != 0 && *number != 1))
     return std::nullopt;
   return *number == 1;
@@ -65,6 +83,45 @@ std::optional<bool> Flag(const Message& message, std::string_view key) {
 
 std::string Line(std::string_view key, std::string_view value) {
   return std::string(key) + '=' + text::EscapeLine(value) + '\n';
+}
+
+std::string Refusal(const std::string& message) {
+  return std::string(kError) + '\n' + Line("message", message);
+}
+
+// The text of a refusal, from a well-formed "error" message; nullopt otherwise.
+std::optional<std::string> RefusalText(const Message& message) {
+  const auto values = message.Unique();
+  if (message.verb != kError || !values || values->size() != 1)
+    return std::nullopt;
+  const auto found = values->find("message");
+  if (found == values->end())
+    return std::nullopt;
+  return found->second;
+}
+
+std::optional<OperatorCommand> DecodeCommand(const Values& values) {
+  if (values.size() != 5)
+    return std::nullopt;
+  const auto object = Number(values, "object");
+  const auto code = Number(values, "code");
+  const auto flag = Number(values, "flag");
+  const auto relay = Flag(values, "relay");
+  const auto origin = values.find("origin");
+  if (!object || !code || !flag || !relay || origin == values.end())
+    return std::nullopt;
+  return OperatorCommand{*object, *code, *flag, origin->second, *relay};
+}
+
+std::optional<configurator::ImportRequest> DecodeImport(const Values& values) {
+  if (values.size() != 3)
+    return std::nullopt;
+  const auto driver = Number(values, "driver");
+  const auto file = values.find("file");
+  const auto options = Number(values, "options");
+  if (!driver || file == values.end() || file->second.empty() || !options)
+    return std::nullopt;
+  return configurator::ImportRequest{*driver, file->second, *options};
 }
 
 }  // namespace
@@ -75,40 +132,82 @@ std::string EncodeRequest(const OperatorCommand& command) {
          Line("relay", command.relay ? "1" : "0") + Line("origin", command.origin);
 }
 
-std::optional<OperatorCommand> DecodeRequest(std::string_view text) {
+std::string EncodeRequest(const configurator::ImportRequest& import) {
+  return std::string(kImport) + '\n' + Line("driver", std::to_string(import.driverId)) +
+         Line("file", import.file) + Line("options", std::to_string(import.options));
+}
+
+std::optional<ControlRequest> DecodeRequest(std::string_view text) {
   const auto message = Parse(text);
-  if (!message || message->verb != kCommand || message->values.size() != 5)
+  const auto values = message ? message->Unique() : std::nullopt;
+  if (!values)
     return std::nullopt;
-  const auto object = Number(*message, "object");
-  const auto code = Number(*message, "code");
-  const auto flag = Number(*message, "flag");
-  const auto relay = Flag(*message, "relay");
-  const auto origin = message->values.find("origin");
-  if (!object || !code || !flag || !relay || origin == message->values.end())
-    return std::nullopt;
-  return OperatorCommand{*object, *code, *flag, origin->second, *relay};
+  if (message->verb == kCommand) {
+    if (auto command = DecodeCommand(*values))
+      return ControlRequest{std::move(*command)};
+  } else if (message->verb == kImport) {
+    if (auto import = DecodeImport(*values))
+      return ControlRequest{std::move(*import)};
+  }
+  return std::nullopt;
 }
 
 std::string EncodeReply(const CommandReply& reply) {
   if (reply.ok)
     return std::string(kOk) + '\n' + Line("handled", reply.handled ? "1" : "0");
-  return std::string(kError) + '\n' + Line("message", reply.message);
+  return Refusal(reply.message);
 }
 
 std::optional<CommandReply> DecodeReply(std::string_view text) {
   const auto message = Parse(text);
-  if (!message || message->values.size() != 1)
+  if (!message)
     return std::nullopt;
   if (message->verb == kOk) {
-    const auto handled = Flag(*message, "handled");
+    const auto values = message->Unique();
+    const auto handled = values && values->size() == 1 ? Flag(*values, "handled") : std::nullopt;
     if (!handled)
       return std::nullopt;
     return CommandReply{true, *handled, {}};
   }
-  const auto found = message->values.find("message");
-  if (message->verb != kError || found == message->values.end())
+  auto refusal = RefusalText(*message);
+  if (!refusal)
     return std::nullopt;
-  return CommandReply{false, false, found->second};
+  return CommandReply{false, false, std::move(*refusal)};
+}
+
+std::string EncodeImportReply(const ImportReply& reply) {
+  if (!reply.ok)
+    return Refusal(reply.message);
+  std::string text = std::string(kImported) + '\n' + Line("outcome", std::to_string(reply.outcome));
+  for (const auto& line : reply.lines)
+    text += Line(line.message ? kErr : kOut, line.text);
+  return text;
+}
+
+std::optional<ImportReply> DecodeImportReply(std::string_view text) {
+  const auto message = Parse(text);
+  if (!message)
+    return std::nullopt;
+  if (message->verb != kImported) {
+    auto refusal = RefusalText(*message);
+    if (!refusal)
+      return std::nullopt;
+    return ImportReply{false, 0, {}, std::move(*refusal)};
+  }
+  // The outcome first, then the report's lines.
+  const auto& entries = message->entries;
+  if (entries.empty() || entries.front().first != "outcome")
+    return std::nullopt;
+  const auto outcome = Number(Values{entries.front()}, "outcome");
+  if (!outcome)
+    return std::nullopt;
+  ImportReply reply{true, *outcome, {}, {}};
+  for (auto entry = entries.begin() + 1; entry != entries.end(); ++entry) {
+    if (entry->first != kOut && entry->first != kErr)
+      return std::nullopt;
+    reply.lines.push_back({entry->first == kErr, entry->second});
+  }
+  return reply;
 }
 
 }  // namespace host::run

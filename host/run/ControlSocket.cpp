@@ -12,7 +12,9 @@ namespace host::run {
 
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+// An import's reply carries its report: a plan or a listing of a large site.
+constexpr std::size_t kMaxReplyBytes = 64 * 1024 * 1024;
 constexpr std::chrono::seconds kClientPatience{5};
 
 std::string SystemError(const std::string& what, int error) {
@@ -22,7 +24,7 @@ std::string SystemError(const std::string& what, int error) {
 enum class ReadOutcome { Complete, TooLarge, Failed };
 
 // Reads until the peer shuts down its sending side.
-ReadOutcome ReceiveAll(int fd, std::string& bytes) {
+ReadOutcome ReceiveAll(int fd, std::string& bytes, std::size_t limit) {
   char buffer[4096];
   for (;;) {
     const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
@@ -32,7 +34,7 @@ ReadOutcome ReceiveAll(int fd, std::string& bytes) {
       return ReadOutcome::Failed;
     if (got == 0)
       return ReadOutcome::Complete;
-    if (bytes.size() + static_cast<std::size_t>(got) > kMaxMessageBytes)
+    if (bytes.size() + static_cast<std::size_t>(got) > limit)
       return ReadOutcome::TooLarge;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
@@ -44,7 +46,7 @@ class ControlSession : public posix::LocalSocketServer::Session {
   explicit ControlSession(const ControlServer::Handler& handler) : handler_(handler) {}
 
   bool Received(std::string_view bytes) override {
-    if (request_.size() + bytes.size() > kMaxMessageBytes)
+    if (request_.size() + bytes.size() > kMaxRequestBytes)
       return false;  // more than any request holds
     request_ += bytes;
     return true;
@@ -84,7 +86,7 @@ std::string SendControlRequest(const std::filesystem::path& database, std::strin
   if (!posix::SendAll(fd, request) || ::shutdown(fd, SHUT_WR) != 0)
     throw std::runtime_error(SystemError("cannot send the request to the host", errno));
   std::string reply;
-  switch (ReceiveAll(fd, reply)) {
+  switch (ReceiveAll(fd, reply, kMaxReplyBytes)) {
     case ReadOutcome::Complete:
       return reply;
     case ReadOutcome::TooLarge:

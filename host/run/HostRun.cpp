@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "common/com/MainThread.h"
@@ -16,6 +18,8 @@
 #include "common/host/HostNodes.h"
 #include "common/posix/StopSignals.h"
 #include "common/threads/MainLoop.h"
+#include "host/configurator/CollectedReport.h"
+#include "host/configurator/ConfiguratorImport.h"
 #include "host/core/HostCore.h"
 #include "host/provision/ConnectionSettings.h"
 #include "host/run/ControlProtocol.h"
@@ -212,20 +216,54 @@ class HostSession {
     return node ? host::NodeName(*node.Get()) : std::string();
   }
 
-  // On the control server's thread: the command runs on the main thread, where the platform's
-  // operator commands come from.
+  // On the control server's thread: commands and imports run on the main thread, where the
+  // platform's operator commands come from and where the configuration tool works.
   std::string Answer(std::string_view request) {
-    const auto command = DecodeRequest(request);
-    if (!command)
+    const auto decoded = DecodeRequest(request);
+    if (!decoded)
       return EncodeReply({false, false, "malformed request"});
-    CommandReply reply;
-    try {
-      if (!com::RunOnMainThread([&] { reply = Execute(*command); }))
-        reply = {false, false, "the host has no main loop"};
-    } catch (const std::exception& error) {
-      reply = {false, false, std::string("the host is stopping: ") + error.what()};
+    if (const auto* command = std::get_if<OperatorCommand>(&*decoded)) {
+      CommandReply reply;
+      OnMainThread([&] { reply = Execute(*command); },
+                   [&](const std::string& why) {
+                     reply = {false, false, why};
+                   });
+      return EncodeReply(reply);
     }
-    return EncodeReply(reply);
+    const auto& import = std::get<configurator::ImportRequest>(*decoded);
+    ImportReply reply;
+    OnMainThread([&] { reply = Import(import); },
+                 [&](const std::string& why) {
+                   reply = {false, 0, {}, why};
+                 });
+    return EncodeImportReply(reply);
+  }
+
+  // Runs `job` on the main thread, or tells `refuse` why it cannot.
+  void OnMainThread(const std::function<void()>& job,
+                    const std::function<void(const std::string&)>& refuse) {
+    try {
+      if (!com::RunOnMainThread(job))
+        refuse("the host has no main loop");
+    } catch (const std::exception& error) {
+      refuse(std::string("the host is stopping: ") + error.what());
+    }
+  }
+
+  // The configurator's import on this host's core, as the configuration tool runs it while the
+  // server runs: its commit reaches the device tree's method 11, which hands the drivers the new
+  // tree.
+  ImportReply Import(const configurator::ImportRequest& import) {
+    view_.Note("import of " + import.file);
+    const auto report = com::MakeCom<configurator::CollectedReport>();
+    try {
+      const LONG outcome = configurator::RunImport(*core_->Identity(), import, *report.Get());
+      view_.Note("import of " + import.file + ": " + configurator::OutcomeText(outcome));
+      return {true, outcome, report->Lines(), {}};
+    } catch (const std::exception& error) {
+      view_.Warn(error.what());
+      return {false, 0, {}, error.what()};
+    }
   }
 
   CommandReply Execute(const OperatorCommand& command) {

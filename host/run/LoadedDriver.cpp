@@ -105,7 +105,7 @@ void LoadedDriver::StartInstance(LONG driverId) {
     if (SUCCEEDED(core_.GetDeviceTree(tree.ReleaseAndGetAddressOf())) &&
         SUCCEEDED(tree->GetNode(driverId, node.ReleaseAndGetAddressOf())) && node &&
         !FindSettingsNode(*node.Get())) {
-      hint = " (it has no settings node: provision it with \"velantis-host seed\")";
+      hint = " (it has no settings node: import a site into it with \"velantis-host import\")";
     }
     throw std::runtime_error(where + "CreateInstance " + Failure(hr) + hint);
   }

@@ -71,6 +71,12 @@ std::unique_ptr<HostDatabase> HostDatabase::Open(const std::filesystem::path& fi
   }
 }
 
+void HostDatabase::CopyTo(const std::filesystem::path& copy) {
+  Use([&](Connection& connection) {
+    connection.Prepare("VACUUM INTO ?").BindAll(copy.string()).Run();
+  });
+}
+
 HostDatabase::SyncScope::SyncScope(Connection& connection) : connection_(connection) {
   connection_.Execute("PRAGMA synchronous = FULL");
 }

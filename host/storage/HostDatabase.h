@@ -32,6 +32,10 @@ class HostDatabase {
 
   const std::filesystem::path& File() const { return file_; }
 
+  // Writes a consistent copy of the database, with what its write-ahead log holds, to the new
+  // file `copy`. Throws SqliteError when it cannot.
+  void CopyTo(const std::filesystem::path& copy);
+
   template <class Work>
   decltype(auto) Use(Work&& work) {
     std::lock_guard lock(mutex_);

@@ -18,7 +18,8 @@ namespace host::tree {
 //   6  GetDriverNode: the driver node with that id; S_OK and null when the id names no driver
 //      node.
 //   7  GetDriverList: every driver node (the root's children), in creation order.
-//   11 ConfigurationChanged: reported to the core's observers (a running host may reload).
+//   11 ConfigurationChanged: reported to the core's observers; the core then hands the drivers
+//      of that type their new registry.
 //   12 GetDriverNodes: the driver nodes of that driver type.
 //   Filter (IBSubDeviceFilter 3): the nodes of the list whose kind equals `number`, in order.
 //      Driver nodes have kind 26 here, so filtering the list of 12 by 26 gives the driver nodes.

@@ -17,6 +17,7 @@
 
 #include "DescriptionName.h"
 #include "configurator/framework/controls/TLiteOpenDialog.h"
+#include "testing/WhileModal.h"
 
 namespace configurator {
 namespace {
@@ -41,26 +42,8 @@ class OpenDialog : public ::testing::Test {
   // Runs Execute and, once its dialog is on screen, `whileOpen` with it; the dialog is cancelled
   // afterwards unless `whileOpen` closed it.
   bool ExecuteWith(QWidget* owner, const std::function<void(QFileDialog&)>& whileOpen) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      QPointer<QFileDialog> shown;
-      const bool open = QTest::qWaitFor(
-          [&] {
-            shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return !shown.isNull();
-          },
-          kWaitMs);
-      ran = true;
-      if (!open) {
-        ADD_FAILURE() << "the file dialog did not open";
-        return;
-      }
-      whileOpen(*shown);
-      if (shown && shown->isVisible())
-        shown->reject();
-    });
-    const bool chosen = dialog.Execute(owner);
-    EXPECT_TRUE(ran);
+    bool chosen = false;
+    pyravex::testkit::WhileModal<QFileDialog>([&] { chosen = dialog.Execute(owner); }, whileOpen);
     return chosen;
   }
 

@@ -10,13 +10,14 @@
 #include "configurator/framework/controls/TFormAddMultiple.h"
 #include "configurator/framework/pages/NodeListView.h"
 #include "configurator/framework/pages/TFrmDeviceDefault.h"
+#include "testing/WhileModal.h"
 #include "tests/configurator_window/WindowFixture.h"
 
 namespace pyratune {
 namespace {
 
 using configurator::TFormAddMultiple;
-using testing_support::ModalHandler;
+using pyravex::testkit::WhileModal;
 using testing_support::RefusingPage;
 using testing_support::TTestDevice;
 
@@ -45,13 +46,13 @@ TEST_F(WindowCommandsTest, WithSeveralFreeAddressesTheDialogOffersAtMostThatMany
   OpenOnList({1, 2, 3, 4, 5, 6, 7});
   int offered = 0;
   QString label;
-  const ModalHandler<TFormAddMultiple> answer([&](TFormAddMultiple& dialog) {
-    offered = dialog.CountEdit().maximum();
-    label = dialog.CountDesc().text();
-    dialog.CountEdit().setValue(2);
-    dialog.accept();
-  });
-  Action("actAdd").trigger();
+  WhileModal<TFormAddMultiple>([&] { Action("actAdd").trigger(); },
+                               [&](TFormAddMultiple& dialog) {
+                                 offered = dialog.CountEdit().maximum();
+                                 label = dialog.CountDesc().text();
+                                 dialog.CountEdit().setValue(2);
+                                 dialog.accept();
+                               });
   EXPECT_EQ(offered, 3);
   EXPECT_EQ(label, QStringLiteral("Добавляемое количество (до 3):"));
   ASSERT_EQ(List().GetChildCount(), 9u);
@@ -61,8 +62,8 @@ TEST_F(WindowCommandsTest, WithSeveralFreeAddressesTheDialogOffersAtMostThatMany
 
 TEST_F(WindowCommandsTest, CancellingTheDialogAddsNothing) {
   OpenOnList({1});
-  const ModalHandler<TFormAddMultiple> answer([](TFormAddMultiple& dialog) { dialog.reject(); });
-  Action("actAdd").trigger();
+  WhileModal<TFormAddMultiple>([&] { Action("actAdd").trigger(); },
+                               [](TFormAddMultiple& dialog) { dialog.reject(); });
   EXPECT_EQ(List().GetChildCount(), 1u);
 }
 
@@ -73,12 +74,12 @@ TEST_F(WindowCommandsTest, AddingSeveralFromTheFirstFreeAddressSkipsUsedOnes) {
   SelectInWindow(List());
   ASSERT_TRUE(Action("actAddMultiple").isEnabled());
   int offered = 0;
-  const ModalHandler<TFormAddMultiple> answer([&](TFormAddMultiple& dialog) {
-    offered = dialog.CountEdit().maximum();
-    dialog.CountEdit().setValue(3);
-    dialog.accept();
-  });
-  Action("actAddMultiple").trigger();
+  WhileModal<TFormAddMultiple>([&] { Action("actAddMultiple").trigger(); },
+                               [&](TFormAddMultiple& dialog) {
+                                 offered = dialog.CountEdit().maximum();
+                                 dialog.CountEdit().setValue(3);
+                                 dialog.accept();
+                               });
   EXPECT_EQ(offered, 8);
   // Addresses 2 to 4 were asked for; 3 is taken, so two items were added.
   EXPECT_EQ(testing_support::ChildAddresses(List()), (std::vector<LONG>{1, 3, 2, 4}));
@@ -86,8 +87,8 @@ TEST_F(WindowCommandsTest, AddingSeveralFromTheFirstFreeAddressSkipsUsedOnes) {
 
 TEST_F(WindowCommandsTest, SavingCommitsAndDisablesSaveUntilTheNextChange) {
   OpenOnList({1});
-  const ModalHandler<TFormAddMultiple> answer([](TFormAddMultiple& dialog) { dialog.accept(); });
-  Action("actAdd").trigger();
+  WhileModal<TFormAddMultiple>([&] { Action("actAdd").trigger(); },
+                               [](TFormAddMultiple& dialog) { dialog.accept(); });
   ASSERT_EQ(List().GetChildCount(), 2u);
   Action("actSave").trigger();
   EXPECT_TRUE(config_->Saved());

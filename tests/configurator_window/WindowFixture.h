@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
-#include <QTreeWidget>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 #include "configurator/framework/FrameClasses.h"
@@ -90,31 +87,6 @@ class WindowFixture : public ControllerFixture {
   pyravex::testkit::TempFolder settingsFolder_;
   ScriptedQuestions questions_;
   std::unique_ptr<TestConfigWindow> config_;
-};
-
-// While it lives, runs `handle` on the next modal dialog of type T once it is shown (from inside
-// the dialog's own event loop). A dialog that never showed fails the test when the handler goes.
-template <class T>
-class ModalHandler {
- public:
-  explicit ModalHandler(std::function<void(T&)> handle) : handle_(std::move(handle)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        poll_.stop();
-        handled_ = true;
-        handle_(*dialog);
-      }
-    });
-    poll_.start(10);
-  }
-  ~ModalHandler() { EXPECT_TRUE(handled_) << "no modal dialog of the expected kind was shown"; }
-  ModalHandler(const ModalHandler&) = delete;
-  ModalHandler& operator=(const ModalHandler&) = delete;
-
- private:
-  std::function<void(T&)> handle_;
-  QTimer poll_;
-  bool handled_ = false;
 };
 
 }  // namespace pyratune::testing_support

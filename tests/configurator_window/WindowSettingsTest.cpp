@@ -89,6 +89,13 @@ TEST_F(WindowSettingsTest, TheSettingsOfTheSessionAreStoredWhenTheWindowGoes) {
   EXPECT_EQ(Stored("Bottom").toInt() - Stored("Top").toInt(), 480);
 }
 
+TEST_F(WindowSettingsTest, QtsOwnDialogsSpeakRussianToo) {
+  OpenWindow();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"),
+            QStringLiteral("&Имя файла:"));
+}
+
 TEST_F(WindowSettingsTest, AWindowDraggedBelowTheDesktopBringsItsCaptionBack) {
   OpenWindow();
   const QRect desktop = config_->screen()->availableGeometry();

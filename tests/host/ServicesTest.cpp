@@ -305,6 +305,35 @@ TEST_F(ServicesTest, AFailingReceiverIsReportedAndTheOthersStillReceive) {
   core->Shutdown();
 }
 
+TEST_F(ServicesTest, AChangedConfigurationRefreshesTheRegistryOfItsDriverTypeOnly) {
+  std::vector<std::string> reports;
+  host::core::HostCoreOptions options;
+  options.diagnostics = [&](const std::string& why) { reports.push_back(why); };
+  const auto core = OpenCore(options);
+  const auto rubezh = com::MakeCom<TestDeviceClass>();
+  const auto failing = com::MakeCom<TestDeviceClass>(E_FAIL);
+  const auto otherType = com::MakeCom<TestDeviceClass>();
+  core->AttachDeviceClass(268, rubezh);
+  core->AttachDeviceClass(268, failing);
+  core->AttachDeviceClass(301, otherType);
+  com::ComPtr<IBDeviceTree> tree;
+  ASSERT_OK(core->GetDeviceTree(tree.ReleaseAndGetAddressOf()));
+
+  ASSERT_OK(tree->ConfigurationChanged(268, -1));
+  ASSERT_OK(tree->ConfigurationChanged(500, -1));  // no driver of that type here
+  ASSERT_TRUE(core->WaitForHostThread(10s));
+  const HostCall refreshed{"RefreshRegistry", -1, 0, {}, {}};
+  EXPECT_EQ(std::vector<HostCall>{refreshed}, rubezh->log.Calls());
+  ASSERT_EQ(1u, rubezh->log.Calls().size());
+  EXPECT_NE(std::this_thread::get_id(), rubezh->log.Calls()[0].thread)
+      << "on the host thread, not inside the configurator's call";
+  EXPECT_EQ(std::vector<HostCall>{refreshed}, failing->log.Calls());
+  EXPECT_TRUE(otherType->log.Calls().empty());
+  ASSERT_EQ(1u, reports.size()) << "the failing refresh is reported";
+  EXPECT_NE(std::string::npos, reports[0].find("RefreshRegistry"));
+  core->Shutdown();
+}
+
 TEST_F(ServicesTest, VersionEnvironmentAndDatabaseState) {
   const auto version = com::ComPtr<IBCore>(core_.Get()).As<IBVersionInfo>();
   ASSERT_TRUE(version);

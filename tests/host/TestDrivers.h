@@ -13,7 +13,7 @@
 // Small driver objects that record how the host calls them back.
 
 struct HostCall {
-  std::string what;  // "SetRegistryHandle", "RegistryDone", "ReceiveNetString"
+  std::string what;  // "SetRegistryHandle", "RegistryDone", "ReceiveNetString", "RefreshRegistry"
   LONG first = 0;
   LONG second = 0;
   std::string text;
@@ -90,7 +90,8 @@ class TestInstance : public com::ComObject<IBCustomDeviceInst> {
   std::vector<LONG> objects_;
 };
 
-// A device class object that records the network texts it receives; fails them on request.
+// A device class object that records the network texts it receives and the registry refreshes it
+// is asked for; fails them on request.
 class TestDeviceClass : public com::ComObject<IBCustomDeviceClass> {
  public:
   explicit TestDeviceClass(HRESULT answer = S_OK) : answer_(answer) {}
@@ -123,7 +124,10 @@ class TestDeviceClass : public com::ComObject<IBCustomDeviceClass> {
   HRESULT STDMETHODCALLTYPE Reserved21(BSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE IsOPSClass(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetOPSNumber(LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE RefreshRegistry(LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RefreshRegistry(LONG argument) override {
+    log.Add({"RefreshRegistry", argument, 0, {}, {}});
+    return answer_;
+  }
   HRESULT STDMETHODCALLTYPE Reserved25(LONG, LONG) override { return E_NOTIMPL; }
 
   CallLog log;

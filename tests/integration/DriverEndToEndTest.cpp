@@ -1,6 +1,6 @@
 // The driver doing its main job, end to end: velantis-host finds libpyravex.so through the
-// drivers' category, runs it on a seeded database, and firesec-sim on loopback answers its
-// commands and pushes states and events.
+// drivers' category, runs it on a database the configurator imported a site into, and firesec-sim
+// on loopback answers its commands and pushes states and events.
 
 #include <signal.h>
 
@@ -11,6 +11,7 @@
 #include "host/run/DriverUpdates.h"
 #include "host/storage/HostDatabase.h"
 #include "testing/Eventually.h"
+#include "testing/Files.h"
 #include "testing/FreePort.h"
 #include "tests/integration/HostedDriverTest.h"
 
@@ -265,6 +266,46 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
   EXPECT_EQ(lastMesId(), kept);
 }
 
+TEST_F(HostedDriverTest, AnImportWhileTheHostRunsReachesTheRunningDriver) {
+  // The site gets one more detector; firesec-sim already serves it.
+  std::string site = pyravex::testkit::ReadFile(SAMPLE_SITE);
+  const std::string detector = "<dev drv=\"3\" addr=\"1\"";
+  const auto at = site.find(detector);
+  ASSERT_NE(at, std::string::npos);
+  site.insert(at,
+              "<dev drv=\"3\" addr=\"40\" name=\"New detector\" "
+              "guid=\"{B0000000-0000-0000-0000-000000000040}\"/>\n        ");
+  const auto grown = folder_ / "grown.fsc";
+  pyravex::testkit::WriteFile(grown, site);
+  peerSite_ = grown.string();
+  StartPeer();
+  StartHost();
+  ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
+  ASSERT_TRUE(Eventually([&] { return HasEvent(kDriverId, kLinkUp); }, kPatience))
+      << Host().Output() << Host().Errors();
+  const auto before = EquipmentIds();
+
+  const auto imported = HostCommand({"import", "--db", Database().string(), grown.string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_TRUE(Contains(imported.err, "a host is running on")) << imported.err;
+  EXPECT_TRUE(Contains(imported.out, "created 1")) << imported.out;
+  const LONG added = NodeAt(host::node_kind::kInput, 40) ? NodeAt(host::node_kind::kInput, 40)
+                                                         : NodeAt(host::node_kind::kDevice, 40);
+  ASSERT_NE(added, 0) << "the running host committed the new detector";
+  EXPECT_EQ(EquipmentIds().size(), before.size() + 1);
+  EXPECT_TRUE(Eventually(
+      [&] { return Contains(Host().Output(), "config driver type 268 was reconfigured"); },
+      kPatience))
+      << Host().Output();
+
+  // The driver took the new tree: asked for the states, it gives the new detector one.
+  const auto refresh =
+      HostCommand({"command", "--db", Database().string(), "--object", "1", "--code", "99"});
+  ASSERT_EQ(refresh.exitCode, 0) << refresh.err;
+  EXPECT_TRUE(Eventually([&] { return State(added) != 0; }, kPatience))
+      << Host().Output() << Host().Errors();
+}
+
 TEST_F(HostedDriverTest, HostsMayShareNeitherADatabaseNorANotificationPort) {
   StartPeer();
   StartHost();
@@ -277,11 +318,7 @@ TEST_F(HostedDriverTest, HostsMayShareNeitherADatabaseNorANotificationPort) {
   // A second site whose driver has the same notification port.
   const auto other = (folder_ / "other.db").string();
   ASSERT_EQ(HostCommand({"init", "--db", other}).exitCode, 0);
-  ASSERT_EQ(
-      HostCommand({"seed", "--db", other, SAMPLE_SITE, "--portserver", std::to_string(portServer_),
-                   "--portclient", std::to_string(pyravex::testkit::FreePort())})
-          .exitCode,
-      0);
+  ImportSite(other, SAMPLE_SITE, portServer_, pyravex::testkit::FreePort());
   const auto samePort = HostCommand({"run", "--db", other, "--for", "5"});
   EXPECT_EQ(samePort.exitCode, 1);
   EXPECT_TRUE(Contains(

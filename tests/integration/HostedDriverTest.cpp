@@ -34,11 +34,30 @@ void HostedDriverTest::SetUp() {
 
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"register", (modules / "libpyravex.so").string()},
-           {"init", "--db", Database().string(), "--name", "Рубеж"},
-           {"seed", "--db", Database().string(), SAMPLE_SITE, "--portserver",
-            std::to_string(portServer_), "--portclient", std::to_string(portClient_)}}) {
+           {"register", PYRATUNE_MODULE},
+           {"init", "--db", Database().string(), "--name", "Рубеж"}}) {
     const ProgramRun run = HostCommand(arguments);
     ASSERT_EQ(run.exitCode, 0) << arguments.front() << ": " << run.err;
+  }
+  ASSERT_NO_FATAL_FAILURE(ImportSite(Database(), SAMPLE_SITE, portServer_, portClient_));
+}
+
+void HostedDriverTest::ImportSite(const std::filesystem::path& database, const std::string& site,
+                                  int portServer, int portClient) const {
+  const ProgramRun imported = HostCommand({"import", "--db", database.string(), site});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  host::storage::NodeRepository repository(host::storage::HostDatabase::Open(database));
+  LONG settings = 0;
+  for (const auto& node : repository.LoadAll()) {
+    if (node.id == kDriverId)
+      settings = node.config.members.at(3).front();
+  }
+  for (const auto& [name, port] :
+       {std::pair{"portserver", portServer}, {"portclient", portClient}}) {
+    const ProgramRun set =
+        HostCommand({"set-param", "--db", database.string(), "--node", std::to_string(settings),
+                     "--type", "int", name, std::to_string(port)});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
   }
 }
 
@@ -71,7 +90,7 @@ bool HostedDriverTest::WaitForHostRunning() {
 
 pyravex::testkit::ChildProcess& HostedDriverTest::StartPeer(const std::vector<std::string>& extra,
                                                             const std::string& record) {
-  std::vector<std::string> arguments{"--fsc",     SAMPLE_SITE,
+  std::vector<std::string> arguments{"--fsc",     peerSite_,
                                      "--listen",  "127.0.0.1:" + std::to_string(portClient_),
                                      "--push-to", "127.0.0.1:" + std::to_string(portServer_),
                                      "--record",  RecordFile(record).string()};

@@ -18,7 +18,8 @@
 // The real driver module loaded by velantis-host through its registration, against firesec-sim,
 // both as processes on loopback with free ports. Each test gets a folder of its own with a copy of
 // the module (so that the driver's "Logs" and "Updates" folders are the test's), a registration
-// store holding only that copy, and a database seeded from the sample site. The fixture reads the
+// store holding only that copy and the configurator module, and a database into which the
+// configurator imported the sample site. The fixture reads the
 // database while the host runs, as `velantis-host events` and `tree` do.
 class HostedDriverTest : public testing::Test {
  protected:
@@ -38,6 +39,11 @@ class HostedDriverTest : public testing::Test {
   std::filesystem::path Database() const { return folder_ / "site.db"; }
   std::filesystem::path RecordFile(const std::string& name) const { return folder_ / name; }
 
+  // Imports `site` into the driver node of `database` with the configurator's import and gives
+  // its settings the driver's ports.
+  void ImportSite(const std::filesystem::path& database, const std::string& site, int portServer,
+                  int portClient) const;
+
   // The host (`velantis-host run --db`); one at a time.
   ChildProcess& StartHost(const std::vector<std::string>& extra = {});
   // Stops the host with `signal` and gives its exit code (nullopt: it did not stop in time).
@@ -46,8 +52,9 @@ class HostedDriverTest : public testing::Test {
   // Waits until the host has started its driver (or ended); false when it did not.
   bool WaitForHostRunning();
 
-  // firesec-sim on the site, answering on the driver's portclient, pushing to its portserver,
-  // writing the commands it receives to RecordFile(record).
+  // firesec-sim on `peerSite_` (the sample site unless a test says otherwise), answering on the
+  // driver's portclient, pushing to its portserver, writing the commands it receives to
+  // RecordFile(record).
   ChildProcess& StartPeer(const std::vector<std::string>& extra = {},
                           const std::string& record = "commands.log");
   void KillPeer();
@@ -59,7 +66,7 @@ class HostedDriverTest : public testing::Test {
   bool HasEvent(LONG objectId, LONG code, std::int64_t afterId = 0) const;
   std::int64_t LastEventId() const;
   Nodes ReadNodes() const;
-  // The device, input and output nodes, and the zone nodes, of the seeded driver.
+  // The device, input and output nodes, and the zone nodes, of the imported driver.
   std::vector<LONG> EquipmentIds() const;
   std::vector<LONG> ZoneIds() const;
   // The node of kind `kind` at `address`; 0 when there is none.
@@ -72,6 +79,7 @@ class HostedDriverTest : public testing::Test {
   pyravex::testkit::ScopedEnvironment registry_{"VELANTIS_REGISTRY",
                                                 (folder_ / "registry.ini").string()};
   pyravex::testkit::ScopedEnvironment logFolder_{"VELANTIS_LOG_DIR", folder_.Path().string()};
+  std::string peerSite_ = SAMPLE_SITE;
   int portServer_ = 0;
   int portClient_ = 0;
   std::unique_ptr<ChildProcess> host_;

@@ -18,6 +18,7 @@
 #include "common/host/HostNodes.h"
 #include "configurator/framework/controls/TNumberEdit.h"
 #include "configurator/rubezh/pages/TFormRubezhDrvOp.h"
+#include "testing/WhileModal.h"
 #include "tests/configurator/support/CaseName.h"
 #include "tests/configurator/support/ScriptedQuestions.h"
 #include "tests/rubezh_pages/RubezhPageTest.h"
@@ -27,8 +28,6 @@ namespace {
 
 using testing_support::RecordedNotices;
 using testing_support::RetypeText;
-
-constexpr int kWaitMs = 5000;
 
 std::string ApplicationTitle() {
   return QApplication::applicationDisplayName().toStdString();
@@ -54,26 +53,8 @@ class SettingsPageTest : public testing_support::RubezhPageTest {
   // dialog is cancelled afterwards unless `whileOpen` closed it.
   static void ImportWith(TFormRubezhDrvOp& page,
                          const std::function<void(QFileDialog&)>& whileOpen) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      QPointer<QFileDialog> shown;
-      const bool open = QTest::qWaitFor(
-          [&] {
-            shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return !shown.isNull();
-          },
-          kWaitMs);
-      ran = true;
-      if (!open) {
-        ADD_FAILURE() << "the file dialog did not open";
-        return;
-      }
-      whileOpen(*shown);
-      if (shown && shown->isVisible())
-        shown->reject();
-    });
-    QTest::mouseClick(&page.ExportButton(), Qt::LeftButton);
-    EXPECT_TRUE(ran);
+    pyravex::testkit::WhileModal<QFileDialog>(
+        [&] { QTest::mouseClick(&page.ExportButton(), Qt::LeftButton); }, whileOpen);
   }
 
   // The file dialog's choice of `path`, confirmed.

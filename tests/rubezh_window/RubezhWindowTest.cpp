@@ -2,6 +2,7 @@
 // kind of node shows, and pictures of all of them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -16,10 +17,8 @@
 #include "configurator/rubezh/TRubezhOptions.h"
 #include "configurator/rubezh/pages/TFormRubezhDevice.h"
 #include "configurator/rubezh/pages/TFormRubezhDrvOp.h"
-#include "configurator/rubezh/reader/RubezhReadConfig.h"
 #include "configurator/rubezh/window/ImportProgressPanel.h"
 #include "configurator/rubezh/window/TFormRubezhConfig.h"
-#include "host/provision/SiteSeeder.h"
 #include "testing/TempFolder.h"
 #include "testing/WidgetChecks.h"
 #include "tests/configurator/support/ConfiguratorTest.h"
@@ -31,6 +30,7 @@ using pyravex::testkit::ClippedTexts;
 using pyravex::testkit::SaveScreenshot;
 
 const QString kScreenshots = QStringLiteral(WINDOW_SCREENSHOTS_DIR);
+const char* const kSampleFile = PYRAVEX_SAMPLES_DIR "/site-small.fsc";
 
 class RubezhWindowTest : public testing_support::ConfiguratorTest {
  protected:
@@ -46,18 +46,17 @@ class RubezhWindowTest : public testing_support::ConfiguratorTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
 
-  // The host holds the sample site as a first import leaves it; the window shows it.
+  // The host holds the sample site as the window's first import and save leave it; a new window
+  // shows it.
   void OpenSampleSite() {
-    rubezh::RubezhConfigList devices;
-    rubezh::RubezhConfigList zones;
-    std::string text;
-    std::string why;
-    ASSERT_TRUE(
-        rubezh::LoadConfigFile(PYRAVEX_SAMPLES_DIR "/site-small.fsc", devices, zones, text, &why))
-        << why;
-    const auto driver = site_.Driver();
-    host::provision::SiteSeeder(*driver.Get()).Seed(devices, zones, text, {});
-    site_.Commit(*driver.Get());
+    OpenEmptySite();
+    // The window keeps its placement for the next one.
+    window_->resize(900, 620);
+    Select(*Driver().OptionsNode);
+    window_->ImportConfig(kSampleFile);
+    window_->findChild<QAction*>(QStringLiteral("actSave"))->trigger();
+    ASSERT_TRUE(window_->Saved());
+    window_.reset();
 
     window_ = std::make_unique<TFormRubezhConfig>();
     window_->resize(900, 620);
@@ -141,8 +140,6 @@ std::size_t CountItems(const TCustomNodeData& node) {
     count += CountItems(*child);
   return count;
 }
-
-const char* const kSampleFile = PYRAVEX_SAMPLES_DIR "/site-small.fsc";
 
 TEST_F(RubezhWindowTest, ImportingFromTheSettingsPageFillsTheDriverAndClearingEmptiesIt) {
   OpenEmptySite();

@@ -9,6 +9,7 @@
 
 #include "configurator/framework/controls/ContextMenuBlocker.h"
 #include "configurator/framework/controls/FileFilter.h"
+#include "configurator/framework/controls/QtRussianTexts.h"
 
 namespace configurator {
 namespace {
@@ -31,6 +32,7 @@ bool TLiteOpenDialog::Execute(QWidget* owner) {
   if (running)
     return false;
   const QScopedValueRollback<bool> runningNow(running, true);
+  InstallQtRussianTexts();
 
   QFileDialog dialog(owner ? owner : QApplication::activeWindow(), Title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);

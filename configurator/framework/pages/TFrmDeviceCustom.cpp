@@ -1,6 +1,7 @@
 #include "configurator/framework/pages/TFrmDeviceCustom.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -11,22 +12,6 @@
 #include "configurator/framework/pages/PageWindow.h"
 
 namespace pyratune {
-
-namespace {
-
-// Sets a flag for the lifetime of the object.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
 
 TFrmDeviceCustom::TFrmDeviceCustom(PageWindow& window)
     : window_(window), pageControl_(new QTabWidget(this)), tsMain_(new QWidget) {
@@ -92,7 +77,7 @@ void TFrmDeviceCustom::SetNodes(std::unique_ptr<TListNodes> nodes, Notification 
   multi_ = nodes_ && nodes_->Count() > 1;
   window_.PlacePage(*this);
   {
-    const FlagScope loading(loading_);
+    const QScopedValueRollback loading(loading_, true);
     pageControl_->setTabText(pageControl_->indexOf(tsMain_), multi_ ? tr("Общие") : tr("Основные"));
     LoadData();
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAction>
-#include <QPointer>
 
 namespace pyratune {
 
@@ -14,9 +13,6 @@ class ButtonAction : public QAction {
 
  public:
   ButtonAction(QAction& action, const QIcon& icon, const QString& caption, QObject* owner);
-
- private:
-  QPointer<QAction> action_;
 };
 
 }  // namespace pyratune

@@ -27,9 +27,6 @@ class NavigationHistory {
   bool CanGoForward() const {
     return !entries_.empty() && index_ < static_cast<int>(entries_.size()) - 1;
   }
-  // The entry a step back, respectively forward; null when there is none.
-  TCustomNodeData* BackTarget() const { return At(index_ - 1); }
-  TCustomNodeData* ForwardTarget() const { return At(index_ + 1); }
   // Moves the current position by `steps` (negative: back) after the target was shown.
   void Step(int steps) { index_ += steps; }
   // Makes `position` current.

@@ -133,6 +133,8 @@ class TFmDeviceConfig : public QMainWindow, public ControllerWindow, public Page
   // Opens a page of the current node's class for `nodes` as its Frame.
   void OpenNodePage(TCustomNodeData& node, std::unique_ptr<TListNodes> nodes);
   void SelectNode(TCustomNodeData* node);
+  // Selects the entry `step` places away in the history (refused by the page: nothing moves).
+  void GoThroughHistory(int step);
   void FillHistoryMenu(QMenu& menu, const std::vector<int>& positions);
   void HistoryMenuClick(int position);
   void UpdateHistoryActions();

@@ -7,8 +7,8 @@
 #include "configurator/rubezh/reader/RubezhConfig.h"
 
 // Reading a FireSec configuration file (*.fsc, an XML document with the root "config") into
-// device and zone records with their parameter documents. Used by the configurator's import, the
-// FireSec simulator and the host's demo provisioning. Reentrant: each call works on its own lists.
+// device and zone records with their parameter documents. Used by the configurator's import and
+// the FireSec simulator. Reentrant: each call works on its own lists.
 namespace rubezh {
 
 // Reads the file. The top-level device records are appended to `devices` and the zone records to
