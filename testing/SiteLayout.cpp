@@ -82,7 +82,7 @@ SiteDatabase CreateSiteDatabase(const std::filesystem::path& file, const SiteLay
     written.push_back(node);
     site.ZoneIds.push_back(id);
   }
-  nodes.StoreChanges({}, written);
+  nodes.StoreChanges({}, written, {});
   return site;
 }
 

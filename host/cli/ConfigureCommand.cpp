@@ -7,7 +7,6 @@
 #include "common/host/PluginInterfaces.h"
 #include "host/cli/Commands.h"
 #include "host/cli/TreeEdit.h"
-#include "host/run/ControlSocket.h"
 #include "host/storage/NewDatabase.h"
 
 namespace host::cli {
@@ -43,12 +42,6 @@ void RunConfigure(const ConfigureOptions& options) {
         "is set, or QT_QPA_PLATFORM names a platform that shows windows to nobody): run it on a "
         "desktop, or on a virtual display with \"xvfb-run velantis-host configure --db " +
         options.database + "\"");
-  }
-  // The running host's drivers would not see the window's saves; its own import does that.
-  if (run::IsHostRunning(options.database)) {
-    throw CommandError("a host is running on " + options.database +
-                       ": stop it before configuring, or import while it runs with "
-                       "\"velantis-host import\"");
   }
   const com::ScopedCoInitialize com(COINIT_APARTMENTTHREADED);
   TreeEdit edit = TreeEdit::Open(options.database);
@@ -86,7 +79,8 @@ void AddConfigureCommand(CLI::App& app) {
       "Opens the configuration window of the database's Rubezh driver as the platform's "
       "configuration tool does: the configurator (libpyratune.so) is found through its "
       "registration and shown with Show. Needs a display; without one, run it under Xvfb "
-      "(xvfb-run velantis-host configure --db FILE). Refused while a host runs on the database.");
+      "(xvfb-run velantis-host configure --db FILE). A host running on the database takes each "
+      "configuration the window stores.");
   command->add_option("--db", options->database, "the host database")->required();
   command->callback([options] { RunConfigure(*options); });
 }

@@ -13,8 +13,6 @@
 #include "host/cli/TreeEdit.h"
 #include "host/configurator/ConfiguratorImport.h"
 #include "host/configurator/TerminalReport.h"
-#include "host/run/ControlProtocol.h"
-#include "host/run/ControlSocket.h"
 #include "host/storage/HostDatabase.h"
 
 namespace host::cli {
@@ -22,15 +20,12 @@ namespace host::cli {
 namespace {
 
 // Exit statuses of `import` beyond 0 (imported, or planned by a dry run), 1 (the import could not
-// start: the database, the configurator's registration, the running host) and the command line
-// parser's own (100 and above).
+// start: the database, the configurator's registration) and the command line parser's own (100
+// and above).
 constexpr int kExitNotImportable = 2;  // the file cannot be read or is not a FireSec configuration
 constexpr int kExitRefused = 3;        // removals needed and --yes not given
 constexpr int kExitFailed = 4;         // failed partway
 constexpr int kExitNoDriver = 5;       // no such Rubezh driver node
-
-// A large site takes the running host a while; the user sees the wait on the terminal.
-constexpr std::chrono::minutes kImportPatience{30};
 
 struct ImportOptions {
   std::string database;
@@ -57,8 +52,8 @@ int ExitStatus(LONG outcome) {
   }
 }
 
-// The file, made absolute for a host that runs in another folder, once it is known to be a
-// readable file: nothing is opened for writing before.
+// The file, made absolute for the configurator's messages, once it is known to be a readable
+// file: nothing is opened for writing before.
 std::string ReadableFile(const std::string& file) {
   std::error_code error;
   const auto path = std::filesystem::absolute(file, error);
@@ -106,28 +101,14 @@ LONG ImportInto(const std::string& database, const configurator::ImportRequest& 
   return outcome;
 }
 
-LONG ImportHere(const std::string& database, const configurator::ImportRequest& request,
-                configurator::TerminalReport& report) {
+// A host running on the database takes the stored tree when the import's commit calls the device
+// tree's method 11, as it would after the platform's configuration tool (see TreeEdit).
+LONG Import(const std::string& database, const configurator::ImportRequest& request,
+            configurator::TerminalReport& report) {
   if ((request.options & kPyratuneImportDryRun) == 0)
     return ImportInto(database, request, report);
   const DatabaseSnapshot snapshot(database);
   return ImportInto(snapshot.File().string(), request, report);
-}
-
-// The running host imports on its own core, so that its drivers take the new tree at once.
-LONG ImportInRunningHost(const std::string& database, const configurator::ImportRequest& request,
-                         configurator::TerminalReport& report) {
-  std::cerr << "a host is running on " << database << ": it imports the file\n";
-  const std::string replyText =
-      run::SendControlRequest(database, run::EncodeRequest(request), kImportPatience);
-  const auto reply = run::DecodeImportReply(replyText);
-  if (!reply)
-    throw CommandError("the running host gave no answer to the import");
-  if (!reply->ok)
-    throw CommandError("the running host refused the import: " + reply->message);
-  for (const auto& line : reply->lines)
-    report.Show(line);
-  return reply->outcome;
 }
 
 void RunImport(const ImportOptions& options) {
@@ -143,9 +124,7 @@ void RunImport(const ImportOptions& options) {
                                                                  ::isatty(STDERR_FILENO) == 1);
   LONG outcome = kPyratuneImportFailed;
   try {
-    outcome = run::IsHostRunning(options.database)
-                  ? ImportInRunningHost(options.database, request, *report.Get())
-                  : ImportHere(options.database, request, *report.Get());
+    outcome = Import(options.database, request, *report.Get());
   } catch (const CommandError&) {
     report->Finish();
     throw;
@@ -169,11 +148,11 @@ void AddImportCommand(CLI::App& app) {
       "configurator's own import (libpyratune.so, found through its registration), without a "
       "window, and commits the driver's subtree. Devices and zones still in the file are updated, "
       "new ones created, and those gone removed only with --yes (without it the import lists "
-      "them and changes nothing). When a host runs on the database, that host imports the file "
-      "and its driver takes the new tree at once. Progress is drawn on standard error when it is "
+      "them and changes nothing). When a host runs on the database, its drivers take the new tree "
+      "once it is stored. Progress is drawn on standard error when it is "
       "a terminal.\n"
       "Exit status: 0 imported (or planned, with --dry-run); 1 the import could not start "
-      "(database, registration, running host); 2 the file cannot be read or is not a FireSec "
+      "(database, registration); 2 the file cannot be read or is not a FireSec "
       "configuration; 3 refused: nodes would be removed and --yes was not given; 4 failed "
       "partway (the messages say what had changed); 5 no such Rubezh driver node; 100 and above "
       "a malformed command line. Nothing is changed for 1, 2, 3 and 5.");

@@ -1,5 +1,7 @@
 #include "host/cli/TreeEdit.h"
 
+#include <iostream>
+
 #include "common/host/HostCall.h"
 #include "common/host/HostNodes.h"
 #include "host/cli/Commands.h"
@@ -21,7 +23,12 @@ TreeEdit TreeEdit::OpenIdle(const std::string& database, std::string_view edit) 
 }
 
 TreeEdit::TreeEdit(std::string database, com::ComPtr<core::HostCore> core)
-    : database_(std::move(database)), core_(std::move(core)), tree_(DeviceTreeOf(*core_.Get())) {}
+    : database_(std::move(database)),
+      core_(std::move(core)),
+      tree_(DeviceTreeOf(*core_.Get())),
+      relay_(std::make_unique<run::RunningHostRelay>(
+          *core_.Get(), database_,
+          [](const std::string& warning) { std::cerr << "velantis-host: " << warning << '\n'; })) {}
 
 com::ComPtr<IBSubDevice> TreeEdit::Node(LONG id) {
   auto node = FindNode(*tree_.Get(), id);
@@ -37,6 +44,7 @@ void TreeEdit::Store(IBSubDevice& node) {
 
 void TreeEdit::Close() {
   core_->Shutdown();
+  relay_.reset();
 }
 
 }  // namespace host::cli

@@ -27,18 +27,18 @@ HRESULT TerminalReport::Progress(LONG done, LONG total) {
 }
 
 HRESULT TerminalReport::Line(BSTR text) {
-  Show({false, com::BstrToUtf8(text)});
+  Show(out_, com::BstrToUtf8(text));
   return S_OK;
 }
 
 HRESULT TerminalReport::Message(BSTR text) {
-  Show({true, com::BstrToUtf8(text)});
+  Show(err_, com::BstrToUtf8(text));
   return S_OK;
 }
 
-void TerminalReport::Show(const ReportLine& line) {
+void TerminalReport::Show(std::ostream& stream, const std::string& text) {
   Finish();
-  (line.message ? err_ : out_) << line.text << '\n';
+  stream << text << '\n';
 }
 
 void TerminalReport::Finish() {

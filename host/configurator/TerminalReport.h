@@ -5,7 +5,6 @@
 
 #include "common/com/ComObject.h"
 #include "common/host/PluginInterfaces.h"
-#include "host/configurator/ReportLine.h"
 
 namespace host::configurator {
 
@@ -25,13 +24,14 @@ class TerminalReport : public com::ComObject<IPyratuneImportReport> {
   HRESULT STDMETHODCALLTYPE Line(BSTR text) override;
   HRESULT STDMETHODCALLTYPE Message(BSTR text) override;
 
-  // A line reported elsewhere (by a running host), shown as if reported here.
-  void Show(const ReportLine& line);
   // Removes a bar left on the terminal, so that whatever follows starts on a clean line.
   void Finish();
 
  private:
   static constexpr int kBarWidth = 40;
+
+  // A line on `stream`, in place of a bar left on the terminal.
+  void Show(std::ostream& stream, const std::string& text);
 
   std::ostream& out_;
   std::ostream& err_;

@@ -126,6 +126,12 @@ HRESULT HostCore::GetVersion(BSTR* version) {
   });
 }
 
+void HostCore::TakeStoredConfiguration(LONG driverType, LONG argument) {
+  tree_->Reload();
+  changes_.Publish(ConfigurationChanged{driverType, argument});
+  HandOverNewRegistry(driverType, argument);
+}
+
 void HostCore::HandOverNewRegistry(LONG driverType, LONG argument) {
   for (const auto& deviceClass : drivers_->DeviceClasses(driverType)) {
     hostThread_.Post([deviceClass, argument] {

@@ -54,6 +54,11 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   // plug-ins have no setter for it; the host's own command line has. Throws UnknownNode.
   void SetStation(LONG nodeId, LONG station);
 
+  // Another process sharing the file (a configuration tool, the command line's import) stored
+  // the configuration of `driverType` and called the device tree's method 11 on its own core:
+  // this core takes the tree from the file and then does what its own method 11 does.
+  void TakeStoredConfiguration(LONG driverType, LONG argument);
+
   // Observes posted events, state changes and configuration notices (see ChangeFeed).
   [[nodiscard]] ChangeFeed::Subscription Subscribe(ChangeFeed::Observer observer);
 

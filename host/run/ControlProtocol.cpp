@@ -11,12 +11,9 @@ namespace host::run {
 namespace {
 
 constexpr std::string_view kCommand = "command";
-constexpr std::string_view kImport = "import";
+constexpr std::string_view kConfiguration = "configuration";
 constexpr std::string_view kOk = "ok";
-constexpr std::string_view kImported = "imported";
 constexpr std::string_view kError = "error";
-constexpr std::string_view kOut = "out";
-constexpr std::string_view kErr = "err";
 
 using Values = std::map<std::string, std::string, std::less<>>;
 
@@ -113,15 +110,14 @@ std::optional<OperatorCommand> DecodeCommand(const Values& values) {
   return OperatorCommand{*object, *code, *flag, origin->second, *relay};
 }
 
-std::optional<configurator::ImportRequest> DecodeImport(const Values& values) {
-  if (values.size() != 3)
+std::optional<StoredConfiguration> DecodeConfiguration(const Values& values) {
+  if (values.size() != 2)
     return std::nullopt;
-  const auto driver = Number(values, "driver");
-  const auto file = values.find("file");
-  const auto options = Number(values, "options");
-  if (!driver || file == values.end() || file->second.empty() || !options)
+  const auto driverType = Number(values, "driver_type");
+  const auto argument = Number(values, "argument");
+  if (!driverType || !argument)
     return std::nullopt;
-  return configurator::ImportRequest{*driver, file->second, *options};
+  return StoredConfiguration{*driverType, *argument};
 }
 
 }  // namespace
@@ -132,9 +128,10 @@ std::string EncodeRequest(const OperatorCommand& command) {
          Line("relay", command.relay ? "1" : "0") + Line("origin", command.origin);
 }
 
-std::string EncodeRequest(const configurator::ImportRequest& import) {
-  return std::string(kImport) + '\n' + Line("driver", std::to_string(import.driverId)) +
-         Line("file", import.file) + Line("options", std::to_string(import.options));
+std::string EncodeRequest(const StoredConfiguration& stored) {
+  return std::string(kConfiguration) + '\n' +
+         Line("driver_type", std::to_string(stored.driverType)) +
+         Line("argument", std::to_string(stored.argument));
 }
 
 std::optional<ControlRequest> DecodeRequest(std::string_view text) {
@@ -145,9 +142,9 @@ std::optional<ControlRequest> DecodeRequest(std::string_view text) {
   if (message->verb == kCommand) {
     if (auto command = DecodeCommand(*values))
       return ControlRequest{std::move(*command)};
-  } else if (message->verb == kImport) {
-    if (auto import = DecodeImport(*values))
-      return ControlRequest{std::move(*import)};
+  } else if (message->verb == kConfiguration) {
+    if (auto stored = DecodeConfiguration(*values))
+      return ControlRequest{*stored};
   }
   return std::nullopt;
 }
@@ -173,41 +170,6 @@ std::optional<CommandReply> DecodeReply(std::string_view text) {
   if (!refusal)
     return std::nullopt;
   return CommandReply{false, false, std::move(*refusal)};
-}
-
-std::string EncodeImportReply(const ImportReply& reply) {
-  if (!reply.ok)
-    return Refusal(reply.message);
-  std::string text = std::string(kImported) + '\n' + Line("outcome", std::to_string(reply.outcome));
-  for (const auto& line : reply.lines)
-    text += Line(line.message ? kErr : kOut, line.text);
-  return text;
-}
-
-std::optional<ImportReply> DecodeImportReply(std::string_view text) {
-  const auto message = Parse(text);
-  if (!message)
-    return std::nullopt;
-  if (message->verb != kImported) {
-    auto refusal = RefusalText(*message);
-    if (!refusal)
-      return std::nullopt;
-    return ImportReply{false, 0, {}, std::move(*refusal)};
-  }
-  // The outcome first, then the report's lines.
-  const auto& entries = message->entries;
-  if (entries.empty() || entries.front().first != "outcome")
-    return std::nullopt;
-  const auto outcome = Number(Values{entries.front()}, "outcome");
-  if (!outcome)
-    return std::nullopt;
-  ImportReply reply{true, *outcome, {}, {}};
-  for (auto entry = entries.begin() + 1; entry != entries.end(); ++entry) {
-    if (entry->first != kOut && entry->first != kErr)
-      return std::nullopt;
-    reply.lines.push_back({entry->first == kErr, entry->second});
-  }
-  return reply;
 }
 
 }  // namespace host::run

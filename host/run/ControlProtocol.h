@@ -4,22 +4,17 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "common/com/Types.h"
-#include "host/configurator/ConfiguratorImport.h"
-#include "host/configurator/ReportLine.h"
 
-// What `velantis-host command` and `import` and a running host say to each other over the host's
-// control socket: one request, one reply, each a few lines of text ("key=value"), so that the
-// exchange can be read and typed by hand. Texts are escaped so that each value stays on its line.
+// What `velantis-host command`, `import` and `configure` and a running host say to each other over
+// the host's control socket: one request, one reply, each a few lines of text ("key=value"), so
+// that the exchange can be read and typed by hand. Texts are escaped so that each value stays on
+// its line.
 //
-//   command:  "command\n" "object=12\n" "code=4\n" "flag=0\n" "relay=0\n" "origin=...\n"
-//   reply:    "ok\n" "handled=1\n"   or   "error\n" "message=...\n"
-//
-//   import:   "import\n" "driver=0\n" "file=/path/site.fsc\n" "options=2\n"
-//   reply:    "imported\n" "outcome=0\n" then the report's lines in order, "out=..." for a line
-//             of the result and "err=..." for a message;   or   "error\n" "message=...\n"
+//   command:        "command\n" "object=12\n" "code=4\n" "flag=0\n" "relay=0\n" "origin=...\n"
+//   configuration:  "configuration\n" "driver_type=1\n" "argument=0\n"
+//   reply:          "ok\n" "handled=1\n"   or   "error\n" "message=...\n"
 namespace host::run {
 
 // An operator command for an object of the device tree.
@@ -42,29 +37,24 @@ struct CommandReply {
   friend bool operator==(const CommandReply&, const CommandReply&) = default;
 };
 
-// How a running host answers an import it ran on its own core.
-struct ImportReply {
-  bool ok = false;                              // the import ran (whatever its outcome)
-  LONG outcome = 0;                             // when ok: kPyratuneImport...
-  std::vector<configurator::ReportLine> lines;  // when ok: what the import reported
-  std::string message;                          // why not, when not ok
+// Another process stored the configuration of a driver type into the database and called the
+// device tree's method 11 with `argument`: the running host takes the tree from the file.
+struct StoredConfiguration {
+  LONG driverType = 0;
+  LONG argument = 0;
 
-  friend bool operator==(const ImportReply&, const ImportReply&) = default;
+  friend bool operator==(const StoredConfiguration&, const StoredConfiguration&) = default;
 };
 
-using ControlRequest = std::variant<OperatorCommand, configurator::ImportRequest>;
+using ControlRequest = std::variant<OperatorCommand, StoredConfiguration>;
 
 std::string EncodeRequest(const OperatorCommand& command);
-std::string EncodeRequest(const configurator::ImportRequest& import);
+std::string EncodeRequest(const StoredConfiguration& stored);
 // nullopt when the text is not a well-formed request of either kind.
 std::optional<ControlRequest> DecodeRequest(std::string_view text);
 
 std::string EncodeReply(const CommandReply& reply);
 // nullopt when the text is not a well-formed reply.
 std::optional<CommandReply> DecodeReply(std::string_view text);
-
-std::string EncodeImportReply(const ImportReply& reply);
-// nullopt when the text is not a well-formed reply to an import.
-std::optional<ImportReply> DecodeImportReply(std::string_view text);
 
 }  // namespace host::run

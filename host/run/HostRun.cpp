@@ -18,8 +18,6 @@
 #include "common/host/HostNodes.h"
 #include "common/posix/StopSignals.h"
 #include "common/threads/MainLoop.h"
-#include "host/configurator/CollectedReport.h"
-#include "host/configurator/ConfiguratorImport.h"
 #include "host/core/HostCore.h"
 #include "host/provision/ConnectionSettings.h"
 #include "host/run/ControlProtocol.h"
@@ -216,8 +214,8 @@ class HostSession {
     return node ? host::NodeName(*node.Get()) : std::string();
   }
 
-  // On the control server's thread: commands and imports run on the main thread, where the
-  // platform's operator commands come from and where the configuration tool works.
+  // On the control server's thread: requests run on the main thread, where the platform's
+  // operator commands come from.
   std::string Answer(std::string_view request) {
     const auto decoded = DecodeRequest(request);
     if (!decoded)
@@ -230,13 +228,13 @@ class HostSession {
                    });
       return EncodeReply(reply);
     }
-    const auto& import = std::get<configurator::ImportRequest>(*decoded);
-    ImportReply reply;
-    OnMainThread([&] { reply = Import(import); },
+    const auto& stored = std::get<StoredConfiguration>(*decoded);
+    CommandReply reply;
+    OnMainThread([&] { reply = TakeStoredConfiguration(stored); },
                  [&](const std::string& why) {
-                   reply = {false, 0, {}, why};
+                   reply = {false, false, why};
                  });
-    return EncodeImportReply(reply);
+    return EncodeReply(reply);
   }
 
   // Runs `job` on the main thread, or tells `refuse` why it cannot.
@@ -250,19 +248,16 @@ class HostSession {
     }
   }
 
-  // The configurator's import on this host's core, as the configuration tool runs it while the
-  // server runs: its commit reaches the device tree's method 11, which hands the drivers the new
-  // tree.
-  ImportReply Import(const configurator::ImportRequest& import) {
-    view_.Note("import of " + import.file);
-    const auto report = com::MakeCom<configurator::CollectedReport>();
+  // The configuration window or the command line's import stored the tree from a process of its
+  // own, as the platform's configuration tool does while the server runs: the drivers take it as
+  // after this core's own method 11.
+  CommandReply TakeStoredConfiguration(const StoredConfiguration& stored) {
     try {
-      const LONG outcome = configurator::RunImport(*core_->Identity(), import, *report.Get());
-      view_.Note("import of " + import.file + ": " + configurator::OutcomeText(outcome));
-      return {true, outcome, report->Lines(), {}};
+      core_->TakeStoredConfiguration(stored.driverType, stored.argument);
+      return {true, true, {}};
     } catch (const std::exception& error) {
-      view_.Warn(error.what());
-      return {false, 0, {}, error.what()};
+      view_.Warn(std::string("cannot take the stored configuration: ") + error.what());
+      return {false, false, error.what()};
     }
   }
 

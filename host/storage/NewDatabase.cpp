@@ -17,7 +17,7 @@ void CreateNewDatabase(const std::filesystem::path& file, const NewDatabase& con
   driver.config.kind = node_kind::kDriverSettings;
   driver.config.name = contents.driverName;
   driver.config.driverType = contents.driverType;
-  nodes.StoreChanges({}, {root, driver});
+  nodes.StoreChanges({}, {root, driver}, {});
 }
 
 }  // namespace host::storage

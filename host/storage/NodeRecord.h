@@ -42,4 +42,10 @@ struct StoredNode {
   NodeLive live;
 };
 
+// A node whose configuration a commit writes, without its live values.
+struct ConfiguredNode {
+  LONG id = kRootId;
+  NodeConfig config;
+};
+
 }  // namespace host::storage

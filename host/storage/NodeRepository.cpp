@@ -154,7 +154,8 @@ void NodeRepository::WriteRuntimeParam(LONG id, const std::string& name, const P
 }
 
 void NodeRepository::StoreChanges(const std::vector<LONG>& removed,
-                                  const std::vector<StoredNode>& written) {
+                                  const std::vector<StoredNode>& created,
+                                  const std::vector<ConfiguredNode>& changed) {
   database_->UseDurably([&](Connection& connection) {
     Transaction transaction(connection);
     auto deleteNode = connection.Prepare("DELETE FROM nodes WHERE id = ?");
@@ -165,42 +166,56 @@ void NodeRepository::StoreChanges(const std::vector<LONG>& removed,
       deleteMemberships.Reset();
       deleteMemberships.BindAll(id).Run();
     }
-    // An upsert, not INSERT OR REPLACE: replacing a row deletes it first, and the cascade would
+    auto insert = connection.Prepare(
+        "INSERT INTO nodes (parent_id, kind, address, name, driver_type, station, operational, "
+        "id, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // An update, not INSERT OR REPLACE: replacing a row deletes it first, and the cascade would
     // take its children with it.
-    auto upsert = connection.Prepare(
-        "INSERT INTO nodes (id, parent_id, kind, address, name, driver_type, station, "
-        "operational, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (id) DO UPDATE SET parent_id = excluded.parent_id, kind = excluded.kind, "
-        "address = excluded.address, name = excluded.name, driver_type = excluded.driver_type, "
-        "station = excluded.station, operational = excluded.operational, state = excluded.state");
+    auto update = connection.Prepare(
+        "UPDATE nodes SET parent_id = ?, kind = ?, address = ?, name = ?, driver_type = ?, "
+        "station = ?, operational = ? WHERE id = ?");
     auto deleteOwned = connection.Prepare("DELETE FROM members WHERE owner_id = ?");
     auto insertMember = connection.Prepare(
         "INSERT INTO members (owner_id, list, position, member_id) VALUES (?, ?, ?, ?)");
-    for (const StoredNode& node : written) {
-      const NodeConfig& config = node.config;
-      upsert.Reset();
-      upsert.Bind(1, node.id);
+    // The row's configuration into parameters 1 to 8 of `statement`, the id last.
+    const auto bindRow = [](Statement& statement, LONG id, const NodeConfig& config) {
+      statement.Reset();
       if (config.parent == kNoParent) {
-        upsert.BindNull(2);
+        statement.BindNull(1);
       } else {
-        upsert.Bind(2, config.parent);
+        statement.Bind(1, config.parent);
       }
-      upsert.Bind(3, config.kind).Bind(4, config.address).Bind(5, config.name);
-      upsert.Bind(6, config.driverType).Bind(7, config.station);
-      upsert.Bind(8, config.operational ? 1 : 0).Bind(9, node.live.state);
-      upsert.Run();
-      WriteParams(connection, "params", node.id, config.params);
-      WriteParams(connection, "runtime_params", node.id, node.live.runtime);
+      statement.Bind(2, config.kind).Bind(3, config.address).Bind(4, config.name);
+      statement.Bind(5, config.driverType).Bind(6, config.station);
+      statement.Bind(7, config.operational ? 1 : 0).Bind(8, id);
+    };
+    const auto writeConfiguration = [&](LONG id, const NodeConfig& config) {
+      WriteParams(connection, "params", id, config.params);
       deleteOwned.Reset();
-      deleteOwned.BindAll(node.id).Run();
+      deleteOwned.BindAll(id).Run();
       for (const auto& [list, members] : config.members) {
         for (std::size_t position = 0; position < members.size(); ++position) {
           insertMember.Reset();
-          insertMember.BindAll(node.id, list, static_cast<std::int64_t>(position),
-                               members[position]);
+          insertMember.BindAll(id, list, static_cast<std::int64_t>(position), members[position]);
           insertMember.Run();
         }
       }
+    };
+    for (const StoredNode& node : created) {
+      bindRow(insert, node.id, node.config);
+      insert.Bind(9, node.live.state).Run();
+      writeConfiguration(node.id, node.config);
+      WriteParams(connection, "runtime_params", node.id, node.live.runtime);
+    }
+    for (const ConfiguredNode& node : changed) {
+      bindRow(update, node.id, node.config);
+      update.Run();
+      // Removed by another process since this one read it: this commit's node comes back.
+      if (connection.Changes() == 0) {
+        bindRow(insert, node.id, node.config);
+        insert.Bind(9, 0).Run();
+      }
+      writeConfiguration(node.id, node.config);
     }
     transaction.Commit();
   });

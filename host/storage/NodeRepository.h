@@ -30,9 +30,12 @@ class NodeRepository {
   void WriteRuntimeParam(LONG id, const std::string& name, const ParamValue& value);
 
   // One commit, in one durable transaction: deletes the `removed` nodes (with everything below
-  // them and every member entry naming them) and writes the `written` nodes whole (row,
-  // parameters, member lists, live values), which come parents first.
-  void StoreChanges(const std::vector<LONG>& removed, const std::vector<StoredNode>& written);
+  // them and every member entry naming them), writes the `created` nodes whole (row, parameters,
+  // member lists, live values; parents first), then the configuration of the `changed` ones.
+  // The live values of a node the file holds are not written: they were mirrored as they changed,
+  // and another process sharing the file (a running host) may have changed them since.
+  void StoreChanges(const std::vector<LONG>& removed, const std::vector<StoredNode>& created,
+                    const std::vector<ConfiguredNode>& changed);
 
  private:
   // Takes the next block of ids from the file's counter in one write transaction, so that

@@ -254,19 +254,22 @@ void TreeModel::Store(LONG id) {
     if (!kept.contains(node))
       removed.push_back(node);
   }
-  std::vector<storage::StoredNode> written;
+  std::vector<storage::StoredNode> created;
+  std::vector<storage::ConfiguredNode> changed;
   for (const LONG node : workingIds) {
     const NodeConfig& now = *working_.Find(node);
     const NodeConfig* before = committed_.Find(node);
-    if (!before || *before != now) {
+    if (!before) {
       const auto live = live_.find(node);
-      written.push_back({node, now, live == live_.end() ? NodeLive{} : live->second});
+      created.push_back({node, now, live == live_.end() ? NodeLive{} : live->second});
+    } else if (*before != now) {
+      changed.push_back({node, now});
     }
   }
-  if (removed.empty() && written.empty())
+  if (removed.empty() && created.empty() && changed.empty())
     return;
 
-  repository_.StoreChanges(removed, written);
+  repository_.StoreChanges(removed, created, changed);
 
   // The file changed; make the committed tree say the same.
   const std::set<LONG> gone(removed.begin(), removed.end());
@@ -275,8 +278,28 @@ void TreeModel::Store(LONG id) {
     live_.erase(node);
   }
   committed_.DropMembers(gone);
-  for (auto& node : written)
+  for (auto& node : created)
     committed_.Put(node.id, std::move(node.config));
+  for (auto& node : changed)
+    committed_.Put(node.id, std::move(node.config));
+}
+
+void TreeModel::Reload() {
+  std::lock_guard lock(mutex_);
+  NodeTable stored;
+  std::unordered_map<LONG, NodeLive> live;
+  for (auto& node : repository_.LoadAll()) {
+    // This process's own live values are the newer: it mirrors them as they change.
+    const auto own = live_.find(node.id);
+    live.emplace(node.id, own == live_.end() ? std::move(node.live) : std::move(own->second));
+    stored.Put(node.id, std::move(node.config));
+  }
+  if (!stored.Contains(kRootId))
+    throw std::runtime_error("the database has no root node any more");
+  committed_ = stored;
+  working_ = std::move(stored);
+  live_ = std::move(live);
+  groupsIndex_.reset();
 }
 
 }  // namespace host::tree

@@ -96,6 +96,11 @@ class TreeModel {
   // Commits the subtree of the driver node that `id` belongs to (the whole tree for the root).
   void Store(LONG id);
 
+  // Takes the tree as the file holds it now, after another process sharing the file (a
+  // configuration tool) stored its edits: the working and the committed tree become the file's,
+  // edits not stored here are dropped, live values of the nodes that remain are kept.
+  void Reload();
+
  private:
   const storage::NodeConfig& Working(LONG id) const;
   storage::NodeConfig& Working(LONG id);

@@ -1,5 +1,5 @@
-// The control socket's texts: what `velantis-host command` and `import` send and what the host
-// answers.
+// The control socket's texts: what `velantis-host command`, `import` and `configure` send and
+// what the host answers.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,10 @@
 
 namespace {
 
-using host::configurator::ImportRequest;
 using host::run::CommandReply;
 using host::run::ControlRequest;
-using host::run::ImportReply;
 using host::run::OperatorCommand;
+using host::run::StoredConfiguration;
 
 // A test name made of the case's description.
 template <class Case>
@@ -51,11 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OperatorCommand{1, 99, 1, "a\\nb\nc\r\\", false}},
         RequestCase{"origin with an equals sign and Cyrillic",
                     OperatorCommand{3, 5, 0, "пост=2", true}},
-        RequestCase{"import into the only driver", ImportRequest{0, "/tmp/site.fsc", 0}},
-        RequestCase{"import with every option into driver 7",
-                    ImportRequest{7, "/tmp/Объект 1/site=new.fsc", 7}},
-        RequestCase{"import of a file whose name has a line end",
-                    ImportRequest{1, "/tmp/a\nb\\c.fsc", 2}}),
+        RequestCase{"a stored configuration", StoredConfiguration{1, 0}},
+        RequestCase{"a stored configuration with negative numbers", StoredConfiguration{-3, -1}}),
     Named<RequestCase>);
 
 struct MalformedCase {
@@ -90,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"a line without equals sign",
                       "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin\n"},
         MalformedCase{"no final line end", "command\nobject=1\ncode=4\nflag=0\nrelay=0\norigin="},
-        MalformedCase{"an import without its file", "import\ndriver=0\noptions=0\n"},
-        MalformedCase{"an import of an empty file name", "import\ndriver=0\nfile=\noptions=0\n"},
-        MalformedCase{"an import with options that are no number",
-                      "import\ndriver=0\nfile=/a.fsc\noptions=yes\n"},
-        MalformedCase{"an import with a command's field",
-                      "import\ndriver=0\nfile=/a.fsc\noptions=0\ncode=4\n"},
-        MalformedCase{"an import's file repeated",
-                      "import\ndriver=0\nfile=/a.fsc\nfile=/b.fsc\noptions=0\n"}),
+        MalformedCase{"a stored configuration without its argument",
+                      "configuration\ndriver_type=1\n"},
+        MalformedCase{"a stored configuration with a command's field",
+                      "configuration\ndriver_type=1\nargument=0\ncode=4\n"},
+        MalformedCase{"a stored configuration's driver type repeated",
+                      "configuration\ndriver_type=1\ndriver_type=2\nargument=0\n"},
+        MalformedCase{"a stored configuration's driver type that is no number",
+                      "configuration\ndriver_type=rubezh\nargument=0\n"}),
     Named<MalformedCase>);
 
 TEST(ControlReply, RoundTripsSuccessAndRefusal) {
@@ -114,35 +110,6 @@ TEST(ControlReply, RefusesWhatIsNoReply) {
   EXPECT_FALSE(host::run::DecodeReply("ok\n"));
   EXPECT_FALSE(host::run::DecodeReply("ok\nhandled=yes\n"));
   EXPECT_FALSE(host::run::DecodeReply("error\nreason=x\n"));
-}
-
-TEST(ImportReply, RoundTripsTheOutcomeAndTheLinesInTheirOrder) {
-  const std::vector<ImportReply> replies{
-      {true, kPyratuneImportCompleted, {}, {}},
-      {true,
-       kPyratuneImportRefused,
-       {{true, "Будут удалены 2 устройства:"},
-        {true, "Датчик 5 (адрес 5)"},
-        {false, "a line with = and \\ and\na line end"},
-        {true, ""}},
-       {}},
-      {false, 0, {}, "the host is stopping"},
-  };
-  for (const auto& reply : replies) {
-    EXPECT_EQ(host::run::DecodeImportReply(host::run::EncodeImportReply(reply)), reply)
-        << host::run::EncodeImportReply(reply);
-  }
-  EXPECT_EQ(host::run::EncodeImportReply({true, 1, {{false, "a"}, {true, "b"}}, {}}),
-            "imported\noutcome=1\nout=a\nerr=b\n")
-      << "readable by hand";
-}
-
-TEST(ImportReply, RefusesWhatIsNoReplyToAnImport) {
-  for (const char* text :
-       {"", "imported\n", "imported\nout=a\noutcome=0\n", "imported\noutcome=x\n",
-        "imported\noutcome=0\nline=a\n", "ok\nhandled=1\n", "error\n"}) {
-    EXPECT_FALSE(host::run::DecodeImportReply(text)) << text;
-  }
 }
 
 }  // namespace

@@ -10,9 +10,14 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "configurator/rubezh/reader/ParamDocument.h"
+#include "host/run/ControlProtocol.h"
 #include "host/run/ControlSocket.h"
+#include "host/storage/NewDatabase.h"
 #include "host/storage/NodeRepository.h"
 #include "testing/Files.h"
 #include "testing/ScopedEnvironment.h"
@@ -259,49 +264,71 @@ TEST_F(HostCommandTest, ConfigureWithoutADisplaySaysHowToGetOneAndLoadsNothing) 
   EXPECT_TRUE(DatabaseBytes() == before);
 }
 
-TEST_F(HostCommandTest, ConfigureIsRefusedWhileAHostRunsOnTheDatabase) {
+TEST_F(HostCommandTest, ConfigureGoesOnWhileAHostRunsOnTheDatabase) {
   const ScopedEnvironment x11("QT_QPA_PLATFORM", "xcb");
   host::run::ControlServer runningHost(Database());
   const auto run = Run({"configure", "--db", Database()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "a host is running on")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "cannot create the configurator")) << run.err;
 }
 
-TEST_F(HostCommandTest, ImportIsHandedToTheRunningHostAndItsAnswerShown) {
-  host::run::ControlServer runningHost(Database());
-  std::mutex mutex;
-  std::string seen;  // guarded by mutex
-  runningHost.Serve([&](std::string_view request) {
-    std::lock_guard lock(mutex);
-    seen = request;
-    return std::string(
-        "imported\noutcome=3\nerr=Будут удалены:\nerr=Склад\nout=a line of the result\n");
-  });
+// A host that records the requests it gets and answers each with `reply`.
+class RecordingHost {
+ public:
+  RecordingHost(const std::string& database, std::string reply) : server_(database) {
+    server_.Serve([this, reply = std::move(reply)](std::string_view request) {
+      std::lock_guard lock(mutex_);
+      requests_.emplace_back(request);
+      return reply;
+    });
+  }
+  std::vector<std::string> Requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> requests_;  // guarded by mutex_
+  host::run::ControlServer server_;    // last: stops before what it records into goes
+};
+
+TEST_F(ImportCommandTest, AnImportBesideARunningHostStoresTheTreeAndTellsTheHost) {
+  RecordingHost runningHost(Database(), "ok\nhandled=1\n");
   const std::string before = DatabaseBytes();
-  const auto run = Import({"--driver", "1", "--rename"});
-  EXPECT_EQ(run.exitCode, kRefused) << run.err;
-  EXPECT_TRUE(Contains(run.err, "a host is running on")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "Будут удалены:\nСклад\n")) << run.err;
-  EXPECT_EQ(run.out, "a line of the result\n");
-  EXPECT_TRUE(DatabaseBytes() == before) << "the running host imports, not this command";
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seen, "import\ndriver=1\nfile=" + std::filesystem::absolute(Site()).string() +
-                      "\noptions=1\n");
+  const auto run = Import();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "imported")) << run.out;
+  EXPECT_FALSE(DatabaseBytes() == before) << "the import stores the tree itself";
+  const auto requests = runningHost.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto request = host::run::DecodeRequest(requests.front());
+  ASSERT_TRUE(request) << requests.front();
+  const auto* stored = std::get_if<host::run::StoredConfiguration>(&*request);
+  ASSERT_TRUE(stored) << requests.front();
+  EXPECT_EQ(stored->driverType, host::storage::kDefaultDriverType);
 }
 
-TEST_F(HostCommandTest, ARunningHostsRefusalIsShown) {
-  host::run::ControlServer runningHost(Database());
-  runningHost.Serve(
-      [](std::string_view) { return std::string("error\nmessage=the host is stopping\n"); });
+TEST_F(ImportCommandTest, WhatIsNotStoredIsNotToldAndARefusalIsWarnedOf) {
+  RecordingHost runningHost(Database(), "error\nmessage=the host is stopping\n");
+  const auto dryRun = Import({"--dry-run"});
+  ASSERT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_TRUE(runningHost.Requests().empty()) << "a dry run stores nothing";
+
   const auto run = Import();
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "the running host refused the import: the host is stopping"))
+  EXPECT_EQ(run.exitCode, 0) << "the import itself succeeded: " << run.err;
+  EXPECT_TRUE(Contains(run.err,
+                       "did not take the stored configuration: the host is stopping; "
+                       "restart it"))
       << run.err;
 }
 
 TEST_F(ImportCommandTest, AFirstImportGivesTheDriverNodeTheConfiguratorsShape) {
+  // Qt warns of a missing runtime folder; the terminal shows only what the import says.
+  const ScopedEnvironment noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
   const auto import = Import();
   ASSERT_EQ(import.exitCode, 0) << import.err;
+  EXPECT_EQ(import.err, "");
   const auto tree = Tree();
 
   // Settings, device list and zone list, in that order, as members 0 of lists 3, 0 and 1.

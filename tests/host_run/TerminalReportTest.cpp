@@ -66,11 +66,10 @@ TEST(TerminalReport, ElsewhereShowsNoProgressAtAll) {
   report->Progress(1, 2);
   report->Line(com::Bstr("план").Get());
   report->Progress(2, 2);
-  report->Show({true, "из другого процесса"});
-  report->Show({false, "строка"});
+  report->Message(com::Bstr("сообщение").Get());
   report->Finish();
-  EXPECT_EQ(streams.out.str(), "план\nстрока\n");
-  EXPECT_EQ(streams.err.str(), "из другого процесса\n");
+  EXPECT_EQ(streams.out.str(), "план\n");
+  EXPECT_EQ(streams.err.str(), "сообщение\n");
 }
 
 }  // namespace

@@ -287,11 +287,10 @@ TEST_F(HostedDriverTest, AnImportWhileTheHostRunsReachesTheRunningDriver) {
 
   const auto imported = HostCommand({"import", "--db", Database().string(), grown.string()});
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
-  EXPECT_TRUE(Contains(imported.err, "a host is running on")) << imported.err;
   EXPECT_TRUE(Contains(imported.out, "created 1")) << imported.out;
   const LONG added = NodeAt(host::node_kind::kInput, 40) ? NodeAt(host::node_kind::kInput, 40)
                                                          : NodeAt(host::node_kind::kDevice, 40);
-  ASSERT_NE(added, 0) << "the running host committed the new detector";
+  ASSERT_NE(added, 0) << "the import committed the new detector";
   EXPECT_EQ(EquipmentIds().size(), before.size() + 1);
   EXPECT_TRUE(Eventually(
       [&] { return Contains(Host().Output(), "config driver type 268 was reconfigured"); },

@@ -1,6 +1,9 @@
 #include "configurator/rubezh/headless/HeadlessApplication.h"
 
 #include <QApplication>
+#include <string>
+
+#include "common/log/LogFile.h"
 
 namespace pyratune {
 
@@ -13,13 +16,24 @@ char platformSwitch[] = "-platform";
 char platformName[] = "offscreen";
 char* arguments[] = {programName, platformSwitch, platformName, nullptr};
 
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  logging::LogText("Qt: " + message.toStdString());
+}
+
 }  // namespace
 
 HeadlessApplication::HeadlessApplication() {
-  if (!QCoreApplication::instance())
-    own_ = std::make_unique<QApplication>(argumentCount, arguments);
+  if (QCoreApplication::instance())
+    return;
+  previousHandler_ = qInstallMessageHandler(LogQtMessage);
+  own_ = std::make_unique<QApplication>(argumentCount, arguments);
 }
 
-HeadlessApplication::~HeadlessApplication() = default;
+HeadlessApplication::~HeadlessApplication() {
+  if (!own_)
+    return;
+  own_.reset();
+  qInstallMessageHandler(previousHandler_);
+}
 
 }  // namespace pyratune
