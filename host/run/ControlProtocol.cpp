@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "common/text/Escape.h"
 
@@ -139,14 +140,15 @@ std::optional<ControlRequest> DecodeRequest(std::string_view text) {
   const auto values = message ? message->Unique() : std::nullopt;
   if (!values)
     return std::nullopt;
+  std::optional<ControlRequest> request;
   if (message->verb == kCommand) {
     if (auto command = DecodeCommand(*values))
-      return ControlRequest{std::move(*command)};
+      request.emplace(std::in_place_type<OperatorCommand>, std::move(*command));
   } else if (message->verb == kConfiguration) {
-    if (auto stored = DecodeConfiguration(*values))
-      return ControlRequest{*stored};
+    if (const auto stored = DecodeConfiguration(*values))
+      request.emplace(std::in_place_type<StoredConfiguration>, *stored);
   }
-  return std::nullopt;
+  return request;
 }
 
 std::string EncodeReply(const CommandReply& reply) {
