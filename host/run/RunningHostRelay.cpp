@@ -14,8 +14,7 @@ constexpr std::chrono::seconds kReloadPatience{30};
 
 }  // namespace
 
-RunningHostRelay::RunningHostRelay(core::HostCore& core, std::filesystem::path database,
-                                   Warn warn)
+RunningHostRelay::RunningHostRelay(core::HostCore& core, std::filesystem::path database, Warn warn)
     : database_(std::move(database)), warn_(std::move(warn)) {
   sender_ = std::thread([this] { SendQueued(); });
   subscription_ = core.Subscribe([this](const core::HostChange& change) {
@@ -56,8 +55,8 @@ void RunningHostRelay::Send(const StoredConfiguration& stored) {
   const std::string failure =
       "the host running on " + database_.string() + " did not take the stored configuration";
   try {
-    const auto reply = DecodeReply(SendControlRequest(database_, EncodeRequest(stored),
-                                                      kReloadPatience));
+    const auto reply =
+        DecodeReply(SendControlRequest(database_, EncodeRequest(stored), kReloadPatience));
     if (!reply)
       warn_(failure + ": it gave no answer; restart it to run on the new tree");
     else if (!reply->ok)
