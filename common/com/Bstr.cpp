@@ -10,23 +10,37 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 
-// Allocates the prefix, `bytes` bytes of text and a zero character; copies `source` when given.
-BSTR AllocateBytes(const void* source, std::size_t bytes) {
+// Records that the text of `text` is `bytes` long and ends it with a zero character.
+void SetByteLength(BSTR text, std::size_t bytes) {
+  const auto length = static_cast<std::uint32_t>(bytes);
+  std::memcpy(reinterpret_cast<char*>(text) - kPrefix, &length, kPrefix);
+  std::memset(reinterpret_cast<char*>(text) + bytes, 0, sizeof(OLECHAR));
+}
+
+// Allocates the prefix, room for `bytes` bytes of text and a zero character, without filling the
+// text in.
+BSTR AllocateRoom(std::size_t bytes) {
   if (bytes > std::numeric_limits<std::uint32_t>::max() - kPrefix - sizeof(OLECHAR))
     return nullptr;
   auto* block = static_cast<char*>(std::malloc(kPrefix + bytes + sizeof(OLECHAR)));
   if (!block)
     return nullptr;
-  const auto length = static_cast<std::uint32_t>(bytes);
-  std::memcpy(block, &length, kPrefix);
-  char* text = block + kPrefix;
+  const auto text = reinterpret_cast<BSTR>(block + kPrefix);
+  SetByteLength(text, bytes);
+  return text;
+}
+
+// Allocates `bytes` bytes of text copied from `source`, or zeros without one.
+BSTR AllocateBytes(const void* source, std::size_t bytes) {
+  const BSTR text = AllocateRoom(bytes);
+  if (!text)
+    return nullptr;
   if (source) {
     std::memcpy(text, source, bytes);
   } else {
     std::memset(text, 0, bytes);
   }
-  std::memset(text + bytes, 0, sizeof(OLECHAR));
-  return reinterpret_cast<BSTR>(text);
+  return text;
 }
 
 std::size_t Utf16Length(const OLECHAR* text) {
@@ -251,6 +265,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
       i += 4;
     } else if (utf16[i] < 0x80) {
       *at++ = static_cast<char>(utf16[i++]);
+    } else if (utf16[i] < 0x800) {  // Cyrillic, most of the rest of the program's text
+      *at++ = static_cast<char>(0xC0 | (utf16[i] >> 6));
+      *at++ = static_cast<char>(0x80 | (utf16[i] & 0x3F));
+      ++i;
     } else {
       at = EncodeUtf8(DecodeUtf16(utf16, i), at);
     }
@@ -265,11 +283,15 @@ std::string BstrToUtf8(const OLECHAR* text) {
 }
 
 BSTR Utf8ToBstr(std::string_view utf8) {
-  // Decoded into a buffer with room for the longest form, then copied into a BSTR of the exact
-  // size: trimming the BSTR in place instead would leave small free fragments between the
-  // program's blocks, which slow every later allocation.
-  const std::u16string wide = Utf8ToUtf16(utf8);
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  // Decoded straight into a BSTR with room for the longest form (a character per byte): one
+  // allocation and no copy. Its length then says how much of the room the text takes; the rest
+  // goes with the string. Shrinking the block instead would leave small free fragments between
+  // the program's blocks, which slow every later allocation.
+  const BSTR text = AllocateRoom(utf8.size() * sizeof(OLECHAR));
+  if (!text)
+    return nullptr;
+  SetByteLength(text, DecodeUtf8Into(utf8, text) * sizeof(OLECHAR));
+  return text;
 }
 
 }  // namespace com

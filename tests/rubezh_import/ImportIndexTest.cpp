@@ -71,23 +71,21 @@ TEST_F(ImportIndexTest, FindsTheItemThatAWalkInPreOrderFindsFirst) {
   Open();
 
   const DeviceIndex index(Devices());
+  // One vector for every question, as a zone's import keeps one: each answer replaces the last.
+  std::vector<TRubezhItem*> members{nullptr, nullptr, nullptr, nullptr};
   for (const std::string& guid : {x, y, z, TestGuid(4)}) {
     EXPECT_EQ(index.Find(guid), FirstInPreOrder(Devices(), guid)) << guid;
     rubezh::TRubezhConfig record;
     record.Guid = guid;
-    EXPECT_EQ(index.ZoneMembersFor(record), MembersPerTopLevelItem(Devices(), guid)) << guid;
+    index.ZoneMembersFor(record, members);
+    EXPECT_EQ(members, MembersPerTopLevelItem(Devices(), guid)) << guid;
   }
   EXPECT_EQ(index.Find(x)->Name, "A");
   EXPECT_EQ(index.Find(y)->Name, "A1");
-  EXPECT_EQ(index
-                .ZoneMembersFor([&] {
-                  rubezh::TRubezhConfig record;
-                  record.Guid = x;
-                  return record;
-                }())
-                .size(),
-            3u)
-      << "A, B1 and D";
+  rubezh::TRubezhConfig carriedThrice;
+  carriedThrice.Guid = x;
+  index.ZoneMembersFor(carriedThrice, members);
+  EXPECT_EQ(members.size(), 3u) << "A, B1 and D";
   EXPECT_EQ(index.Find(""), nullptr) << "an empty identifier finds nothing, though C has it";
 }
 

@@ -19,10 +19,12 @@ constexpr LONG kZoneMembers = 1;
 
 void LinkZoneMembers(IBSubDevice& zone, const rubezh::TRubezhConfig& record,
                      const DeviceIndex& devices) {
+  std::vector<TRubezhItem*> members;
   for (const rubezh::TRubezhConfig* device : record.ZoneDevices) {
     if (!IsDeviceKind(device->Kind))
       continue;
-    for (TRubezhItem* member : devices.ZoneMembersFor(*device))
+    devices.ZoneMembersFor(*device, members);
+    for (TRubezhItem* member : members)
       LinkDeviceToZone(zone, *member);
   }
 }
@@ -38,9 +40,15 @@ std::string ImportedName(const rubezh::TRubezhConfig& record) {
 }
 
 void ApplyConfigToNode(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename,
-                       const DeviceIndex& devices) {
+                       bool created, const DeviceIndex& devices) {
   IBSubDevice& node = *item.SubDevice.Get();
-  host::WriteStringParam(*host::NodeParams(node).Get(), kParameters, record.Params->ToXmlText());
+  // An item read from its node holds the node's parameters and indicator zones. A re-import
+  // mostly finds them as they are and writes only what changed: the parameter text is the
+  // largest thing an import writes. A node just made holds nothing yet and takes both.
+  const bool sameParams = !created && item.Params && *item.Params == *record.Params;
+  const bool sameIndicators = !created && item.Indicators == record.IndicatorZones;
+  if (!sameParams)
+    host::WriteStringParam(*host::NodeParams(node).Get(), kParameters, record.Params->ToXmlText());
   const std::string typeId = rubezh::GetParamValue(*record.Params, rubezh::kParamTypeGuid);
   if (IsDeviceKind(record.Kind))
     item.Kind = rubezh::KindOfDevType(typeId);
@@ -67,9 +75,11 @@ void ApplyConfigToNode(TRubezhItem& item, const rubezh::TRubezhConfig& record, b
   item.Params = record.Params;
   if (record.Kind == host::node_kind::kZone)
     LinkZoneMembers(node, record, devices);
-  item.Indicators = record.IndicatorZones;
-  // Written now like "parameters": an item the import only updates is not saved by the window.
-  item.SaveIndicators();
+  if (!sameIndicators) {
+    item.Indicators = record.IndicatorZones;
+    // Written now like "parameters": an item the import only updates is not saved by the window.
+    item.SaveIndicators();
+  }
 }
 
 void LinkDeviceToZone(IBSubDevice& zone, TRubezhItem& device) {

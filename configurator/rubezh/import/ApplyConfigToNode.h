@@ -20,9 +20,10 @@ std::string ImportedName(const rubezh::TRubezhConfig& record);
 // Gives an item the data of its record, on the host node at once and in the item: the parameter
 // document (shared with the record from now on), the kind, the address as read (also below 1),
 // the image, the name when `rename` is set, the identifier, the indicator zones; a zone also takes
-// in the devices that name it (`devices` finds their items). Host failures throw.
+// in the devices that name it (`devices` finds their items). `created`: the item's host node was
+// just made for the record. Host failures throw.
 void ApplyConfigToNode(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename,
-                       const DeviceIndex& devices);
+                       bool created, const DeviceIndex& devices);
 
 // Makes `device` a member of `zone` exactly once, however often it is linked.
 void LinkDeviceToZone(IBSubDevice& zone, TRubezhItem& device);

@@ -37,20 +37,22 @@ void DeviceIndex::Add(TRubezhItem& item, const rubezh::TRubezhConfig& record) {
     byGuid_[item.Guid].Add(item);
 }
 
-std::vector<TRubezhItem*> DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfig& device) const {
+void DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfig& device,
+                                 std::vector<TRubezhItem*>& members) const {
+  members.clear();
   if (device.Guid.empty()) {
-    const auto created = createdWithoutGuid_.find(&device);
-    if (created == createdWithoutGuid_.end())
-      return {};
-    return {created->second};
+    if (const auto created = createdWithoutGuid_.find(&device);
+        created != createdWithoutGuid_.end())
+      members.push_back(created->second);
+    return;
   }
   const auto found = byGuid_.find(device.Guid);
   if (found == byGuid_.end())
-    return {};
+    return;
   const Carriers& carriers = found->second;
+  members.push_back(carriers.First);
   if (carriers.Later.empty())  // the usual case: nothing to tell apart
-    return {carriers.First};
-  std::vector<TRubezhItem*> members{carriers.First};
+    return;
   std::vector<const TCustomNodeData*> linkedBelow{TopLevelItem(*carriers.First)};
   for (TRubezhItem* item : carriers.Later) {
     const TCustomNodeData* top = TopLevelItem(*item);
@@ -59,7 +61,6 @@ std::vector<TRubezhItem*> DeviceIndex::ZoneMembersFor(const rubezh::TRubezhConfi
     linkedBelow.push_back(top);
     members.push_back(item);
   }
-  return members;
 }
 
 const TCustomNodeData* DeviceIndex::TopLevelItem(const TCustomNodeData& item) const {

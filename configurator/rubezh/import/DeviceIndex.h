@@ -38,8 +38,10 @@ class DeviceIndex {
 
   // The items that a zone naming `device` as its member takes in: for a device with an
   // identifier, the first item carrying it below each top-level item of the list, in pre-order;
-  // for one without, the item created for that very record, if any.
-  std::vector<TRubezhItem*> ZoneMembersFor(const rubezh::TRubezhConfig& device) const;
+  // for one without, the item created for that very record, if any. Into `members`, emptied
+  // first: a zone's caller keeps one for all its devices.
+  void ZoneMembersFor(const rubezh::TRubezhConfig& device,
+                      std::vector<TRubezhItem*>& members) const;
 
  private:
   void Index(const TCustomNodeData& node,

@@ -73,7 +73,8 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
       logging::LogText("RubezhImport.ImportConfig: " + fileName.string() + ": " + error);
       dialogue_.ShowInvalidFile();
       outcome.Status = ImportStatus::InvalidFile;
-    } else if (!ConfirmDeletions(devices, zones)) {
+    } else if (const ObsoleteNodes obsolete = CollectObsoleteNodes(driver_, devices, zones);
+               !ConfirmDeletions(obsolete)) {
       dialogue_.ShowCancelled();
       outcome.Status = ImportStatus::Cancelled;
     } else {
@@ -83,7 +84,7 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
         // Else the settings, unchanged as far as the window knows, would not be saved.
         options->SetModified(true);
       }
-      DeleteObsoleteNodes(devices, zones);
+      DeleteObsoleteNodes(obsolete);
       SortByKindAndAddress(devices);
       TRubezhList& deviceList = Required(driver_.DevicesNode);
       TRubezhList& zoneList = Required(driver_.ZonesNode);
@@ -115,16 +116,14 @@ ImportOutcome RubezhImport::ImportConfig(const std::filesystem::path& fileName) 
   return outcome;
 }
 
-bool RubezhImport::ConfirmDeletions(const rubezh::RubezhConfigList& devices,
-                                    const rubezh::RubezhConfigList& zones) {
-  const std::string listing = DeletionListing(CollectObsoleteNodes(driver_, devices, zones));
+bool RubezhImport::ConfirmDeletions(const ObsoleteNodes& obsolete) {
+  const std::string listing = DeletionListing(obsolete);
   return listing.empty() || dialogue_.ConfirmDeletions(DeletionWarning(listing));
 }
 
-void RubezhImport::DeleteObsoleteNodes(const rubezh::RubezhConfigList& devices,
-                                       const rubezh::RubezhConfigList& zones) {
+void RubezhImport::DeleteObsoleteNodes(const ObsoleteNodes& obsolete) {
   // The nodes below another obsolete node go with it; naming them again would name freed nodes.
-  for (TCustomNodeData* node : OutermostNodes(CollectObsoleteNodes(driver_, devices, zones))) {
+  for (TCustomNodeData* node : OutermostNodes(obsolete)) {
     const int removed = SubtreeSize(*node);
     window_.DeleteNode(TreeNodeOf(*node));
     changes_.Deleted += removed;
@@ -191,7 +190,7 @@ NodeTreeItem* RubezhImport::CreateItemNode(NodeTreeItem& parent,
     return nullptr;
   ++changes_.Created;
   auto& item = static_cast<TRubezhItem&>(*created->Data());
-  Apply(item, record, true);
+  Apply(item, record, true, true);
   if (record.Kind == host::node_kind::kZone)
     zones_->Add(item);
   else
@@ -199,11 +198,12 @@ NodeTreeItem* RubezhImport::CreateItemNode(NodeTreeItem& parent,
   return created;
 }
 
-void RubezhImport::Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename) {
+void RubezhImport::Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename,
+                         bool created) {
   // Only ApplyConfigToNode gives an item a record's document, and each record has its own.
   if (item.Params == record.Params)
     return;
-  ApplyConfigToNode(item, record, rename, *devices_);
+  ApplyConfigToNode(item, record, rename, created, *devices_);
 }
 
 bool RubezhImport::Aborted() {

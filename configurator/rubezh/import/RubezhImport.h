@@ -12,6 +12,7 @@ class ControllerWindow;
 class DeviceIndex;
 class ImportDialogue;
 class NodeTreeItem;
+struct ObsoleteNodes;
 class TCustomDeviceNode;
 class TRubezhDrv;
 class TRubezhItem;
@@ -43,10 +44,9 @@ class RubezhImport {
 
  private:
   // The steps after the questions; host failures throw.
-  bool ConfirmDeletions(const rubezh::RubezhConfigList& devices,
-                        const rubezh::RubezhConfigList& zones);
-  void DeleteObsoleteNodes(const rubezh::RubezhConfigList& devices,
-                           const rubezh::RubezhConfigList& zones);
+  bool ConfirmDeletions(const ObsoleteNodes& obsolete);
+  // The tree cannot change between the question and the removal: the import holds it.
+  void DeleteObsoleteNodes(const ObsoleteNodes& obsolete);
   // `updatedWithAncestor`: an ancestor of these records was found, and UpdateExistingDevice has
   // applied the records below it already.
   void ImportDevices(NodeTreeItem& parent, const rubezh::RubezhConfigList& records, bool rename,
@@ -60,7 +60,9 @@ class RubezhImport {
   // device's existing descendants are applied with it (so that an abort leaves them updated);
   // when identifiers repeat the walk over the records reaches them again, and would otherwise
   // apply a record once for every ancestor it has.
-  void Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename);
+  // `created`: the item's node was just made for the record.
+  void Apply(TRubezhItem& item, const rubezh::TRubezhConfig& record, bool rename,
+             bool created = false);
 
   // The abort flag, asked once per record until it is set.
   bool Aborted();

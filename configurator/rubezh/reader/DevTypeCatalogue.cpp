@@ -1,6 +1,8 @@
 #include "configurator/rubezh/reader/DevTypeCatalogue.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
 
 namespace rubezh {
 
@@ -196,6 +198,22 @@ constexpr std::array<TypeGroup, kTypeGroupCount> kTypeGroups = {{
     {kGroup12, 19},
 }};
 
+// The groups an identifier is listed in, a bit each (bit 0: group 1); 0 for one in none. Every
+// device of an import asks for its kind and image: one lookup here rather than a walk over the
+// lists, a few hundred identifiers long.
+std::uint32_t GroupsOf(std::string_view typeId) {
+  static const std::unordered_map<std::string_view, std::uint32_t> groups = [] {
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    for (std::size_t group = 0; group < kTypeGroups.size(); ++group) {
+      for (const std::string_view id : kTypeGroups[group].Entries)
+        index[id] |= std::uint32_t{1} << group;
+    }
+    return index;
+  }();
+  const auto found = groups.find(typeId);
+  return found == groups.end() ? 0 : found->second;
+}
+
 }  // namespace
 
 std::span<const std::string_view> TypeGroupEntries(int group) {
@@ -205,14 +223,17 @@ std::span<const std::string_view> TypeGroupEntries(int group) {
 }
 
 bool IsInTypeGroup(std::string_view typeId, int group) {
-  const auto entries = TypeGroupEntries(group);
-  return std::find(entries.begin(), entries.end(), typeId) != entries.end();
+  if (group < 1 || group > kTypeGroupCount)
+    return false;
+  return (GroupsOf(typeId) >> (group - 1) & 1) != 0;
 }
 
 std::int32_t KindOfDevType(std::string_view typeId) {
-  if (IsInTypeGroup(typeId, 3) || IsInTypeGroup(typeId, 10))
+  const std::uint32_t groups = GroupsOf(typeId);
+  const auto in = [groups](int group) { return (groups >> (group - 1) & 1) != 0; };
+  if (in(3) || in(10))
     return host::node_kind::kInput;
-  if (IsInTypeGroup(typeId, 4) || IsInTypeGroup(typeId, 11))
+  if (in(4) || in(11))
     return host::node_kind::kOutput;
   return host::node_kind::kDevice;
 }
@@ -225,13 +246,9 @@ std::int32_t ImageOfDevType(std::int32_t kind, std::string_view typeId) {
   if (kind != host::node_kind::kDevice && kind != host::node_kind::kInput &&
       kind != host::node_kind::kOutput)
     return kImageDevice;
-  if (typeId.empty())
-    return kImageDevice;
-  for (int group = 1; group <= kTypeGroupCount; ++group) {
-    if (IsInTypeGroup(typeId, group))
-      return kTypeGroups[group - 1].Image;
-  }
-  return kImageDevice;
+  const std::uint32_t groups = GroupsOf(typeId);
+  // The first group that lists it decides.
+  return groups == 0 ? kImageDevice : kTypeGroups[std::countr_zero(groups)].Image;
 }
 
 std::string_view KindCaption(std::int32_t kind, bool plural) {

@@ -62,6 +62,9 @@ class ParamDocument {
   // An empty or unreadable text leaves the document empty and returns false.
   bool LoadXmlText(std::string_view text);
 
+  // The same parameters in the same order.
+  friend bool operator==(const ParamDocument&, const ParamDocument&) = default;
+
  private:
   // The parameter stored at `offset` of data_, and the offset of the next one.
   ParamView Decode(std::size_t& offset) const;
