@@ -36,5 +36,6 @@ export QT_QPA_PLATFORM=offscreen
 # dynamic thread-local block for one of an older glibc layout and crashes scanning it at exit
 # ("Tracer caught signal 11"), depending only on where the heap happened to put it.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
