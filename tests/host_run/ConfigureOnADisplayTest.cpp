@@ -44,8 +44,8 @@ class ConfigureOnADisplayTest : public testing::Test {
     const auto display = FreeDisplay();
     ASSERT_TRUE(display);
     const std::string name = ":" + std::to_string(*display);
-    xvfb_.emplace(kXvfb, std::vector<std::string>{name, "-nolisten", "tcp", "-screen", "0",
-                                                  "1280x900x24"},
+    xvfb_.emplace(kXvfb,
+                  std::vector<std::string>{name, "-nolisten", "tcp", "-screen", "0", "1280x900x24"},
                   folder_ / "xvfb");
     ASSERT_TRUE(pyravex::testkit::Eventually(
         [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(*display)); },
@@ -91,8 +91,7 @@ class ConfigureOnADisplayTest : public testing::Test {
 
 TEST_F(ConfigureOnADisplayTest, TheWindowComesUpOnTheDisplayAndCtrlQClosesIt) {
   ChildProcess configure(VELANTIS_HOST, {"configure", "--db", Database()}, folder_ / "configure");
-  const auto found =
-      Xdotool({"search", "--sync", "--onlyvisible", "--name", kWindowTitle}, 60s);
+  const auto found = Xdotool({"search", "--sync", "--onlyvisible", "--name", kWindowTitle}, 60s);
   ASSERT_TRUE(found) << configure.Errors();
   const std::string window = found->substr(0, found->find('\n'));
   ASSERT_FALSE(window.empty());
