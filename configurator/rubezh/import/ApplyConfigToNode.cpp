@@ -1,5 +1,8 @@
 #include "configurator/rubezh/import/ApplyConfigToNode.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "common/host/HostNodes.h"
 #include "common/host/NodeKinds.h"
 #include "common/text/Utf8.h"
@@ -17,15 +20,23 @@ constexpr const char* kParameters = "parameters";
 // A zone's member list that holds its devices.
 constexpr LONG kZoneMembers = 1;
 
-void LinkZoneMembers(IBSubDevice& zone, const rubezh::TRubezhConfig& record,
+// `created`: the zone's node was just made, its member list is empty.
+void LinkZoneMembers(IBSubDevice& zone, const rubezh::TRubezhConfig& record, bool created,
                      const DeviceIndex& devices) {
   std::vector<TRubezhItem*> members;
+  // Of a new zone: the members linked so far, which alone may be in its list. A device named
+  // once is added; only one named again is taken out first.
+  std::unordered_set<const TRubezhItem*> linked;
   for (const rubezh::TRubezhConfig* device : record.ZoneDevices) {
     if (!IsDeviceKind(device->Kind))
       continue;
     devices.ZoneMembersFor(*device, members);
-    for (TRubezhItem* member : members)
-      LinkDeviceToZone(zone, *member);
+    for (TRubezhItem* member : members) {
+      if (created && linked.insert(member).second)
+        host::AddNodeMember(zone, kZoneMembers, *member->SubDevice.Get());
+      else
+        LinkDeviceToZone(zone, *member);
+    }
   }
 }
 
@@ -74,7 +85,7 @@ void ApplyConfigToNode(TRubezhItem& item, const rubezh::TRubezhConfig& record, b
   item.Guid = record.Guid;
   item.Params = record.Params;
   if (record.Kind == host::node_kind::kZone)
-    LinkZoneMembers(node, record, devices);
+    LinkZoneMembers(node, record, created, devices);
   if (!sameIndicators) {
     item.Indicators = record.IndicatorZones;
     // Written now like "parameters": an item the import only updates is not saved by the window.

@@ -59,7 +59,9 @@ bool HasAncestorIn(const TCustomNodeData& node,
 std::vector<TCustomNodeData*> CollectObsoleteNodes(const rubezh::RubezhConfigList& records,
                                                    const TCustomNodeData& list) {
   std::vector<TCustomNodeData*> result;
-  Collect(RecordKeys(records), list, result);
+  // A first import finds the list empty: nothing to judge, and no keys worth gathering.
+  if (!list.Children().empty())
+    Collect(RecordKeys(records), list, result);
   return result;
 }
 
