@@ -56,7 +56,7 @@ class NotificationDumps {
   const std::uintmax_t budgetBytes_;
   const SteadyNow now_;
   std::mutex mutex_;
-  std::map<std::filesystem::path, Folder> folders_;  // guarded by mutex_
+  std::map<std::filesystem::path, Folder> folders_;           // guarded by mutex_
   logging::ReportThrottle failures_{kFailureReportInterval};  // guarded by mutex_
 };
 
