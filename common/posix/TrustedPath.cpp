@@ -1,5 +1,7 @@
 #include "common/posix/TrustedPath.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace posix {
 namespace {
@@ -17,12 +20,39 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
+// Whether `group` is this user's private group: named after the user, and listing nobody else.
+// Debian gives each user one and, with umask 002, makes files writable by it; only that user may
+// write them then, as OpenSSH's Debian build also accepts.
+bool IsOwnPrivateGroup(gid_t group) {
+  std::vector<char> buffer(16384);
+  passwd user{};
+  passwd* foundUser = nullptr;
+  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &foundUser) != 0 ||
+      foundUser == nullptr || user.pw_gid != group)
+    return false;
+  struct group entry {};
+  struct group* foundGroup = nullptr;
+  char* groupBuffer = buffer.data() + buffer.size() / 2;
+  if (::getgrgid_r(group, &entry, groupBuffer, buffer.size() / 2, &foundGroup) != 0 ||
+      foundGroup == nullptr || std::strcmp(entry.gr_name, user.pw_name) != 0)
+    return false;
+  for (char** member = entry.gr_mem; *member != nullptr; ++member) {
+    if (std::strcmp(*member, user.pw_name) != 0)
+      return false;
+  }
+  return true;
+}
+
 // Why another user could change the file or folder `status` describes; empty when nobody could.
 std::string Weakness(const struct stat& status) {
   if (status.st_uid != ::geteuid() && status.st_uid != 0)
     return "it belongs to user " + std::to_string(status.st_uid) + ", not to this user or root";
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return "its group or everybody may write to it (mode " + ModeText(status.st_mode) + ")";
+  if ((status.st_mode & S_IWOTH) != 0)
+    return "everybody may write to it (mode " + ModeText(status.st_mode) + ")";
+  if ((status.st_mode & S_IWGRP) != 0 && !IsOwnPrivateGroup(status.st_gid)) {
+    return "its group " + std::to_string(status.st_gid) + " may write to it (mode " +
+           ModeText(status.st_mode) + ")";
+  }
   return {};
 }
 

@@ -16,7 +16,8 @@ class UntrustedPathError : public std::runtime_error {
 };
 
 // Throws UntrustedPathError when the folder (links followed) belongs to a user other than this
-// one and root, or its group or everybody may write to it, or it does not exist. `what` names it
+// one and root, or everybody may write to it, or its group may and that group is not this user's
+// private group (named after the user, nobody else in it), or it does not exist. `what` names it
 // in the message ("the registration store's folder").
 void RequireTrustedFolder(const std::filesystem::path& folder, std::string_view what);
 

@@ -1,5 +1,7 @@
 #include "common/com/RegistrationStore.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,20 @@ TEST(RegistrationStoreTrust, AStoreAnotherUserCouldWriteIsNeitherReadNorUpdated)
                  posix::UntrustedPathError);
     EXPECT_EQ(pyravex::testkit::ReadFile(file), content);
   }
+}
+
+TEST(RegistrationStoreTrust, FilesOnlyTheUsersOwnPrivateGroupMayWriteAreTrusted) {
+  // What umask 002 makes of them on Debian, where each user has a group of their own.
+  const passwd* user = ::getpwuid(::geteuid());
+  const group* own = ::getgrgid(::getegid());
+  if (!user || !own || std::string(own->gr_name) != user->pw_name || own->gr_mem[0] != nullptr)
+    GTEST_SKIP() << "the user's group is not a private one";
+  pyravex::testkit::TempFolder folder;
+  const auto file = folder / "registry.ini";
+  pyravex::testkit::WriteFile(file, "[A]\nx=1\n");
+  ::chmod(folder.Path().c_str(), 0775);
+  ::chmod(file.c_str(), 0664);
+  EXPECT_EQ(com::RegistrationStore(file).Read().at("A").at("x"), "1");
 }
 
 TEST_F(RegistrationStoreTest, ConcurrentUpdatesLoseNothing) {

@@ -11,7 +11,7 @@
 struct UntrustedCase {
   const char* description;
   std::function<void(const std::filesystem::path& file)> open;
-  bool needsRoot = false;  // giving a file away takes root
+  bool needsRoot = false;  // giving a file, or its group, away takes root
 
   // Opens `file` as the case says; false (nothing done) when the case cannot be set up here.
   bool Apply(const std::filesystem::path& file) const {
@@ -36,15 +36,21 @@ inline void GiveAway(const std::filesystem::path& path) {
   [[maybe_unused]] const int result = ::chown(path.c_str(), kNobody, kNobody);
 }
 
+// Hands the file's group to a group of others and lets that group write it.
+inline void OpenToAnotherGroup(const std::filesystem::path& path) {
+  [[maybe_unused]] const int result = ::chown(path.c_str(), static_cast<uid_t>(-1), kNobody);
+  AddMode(path, S_IWGRP);
+}
+
 }  // namespace untrusted_detail
 
 inline const UntrustedCase kUntrustedCases[] = {
-    {"the file is writable by its group",
-     [](const auto& file) { untrusted_detail::AddMode(file, S_IWGRP); }},
+    {"the file is writable by a group of other users",
+     [](const auto& file) { untrusted_detail::OpenToAnotherGroup(file); }, true},
     {"the file is writable by everybody",
      [](const auto& file) { untrusted_detail::AddMode(file, S_IWOTH); }},
-    {"its folder is writable by its group",
-     [](const auto& file) { untrusted_detail::AddMode(file.parent_path(), S_IWGRP); }},
+    {"its folder is writable by a group of other users",
+     [](const auto& file) { untrusted_detail::OpenToAnotherGroup(file.parent_path()); }, true},
     {"its folder is writable by everybody, sticky as /tmp is",
      [](const auto& file) { ::chmod(file.parent_path().c_str(), 01777); }},
     {"the file is a link to a file in a folder everybody may write",
