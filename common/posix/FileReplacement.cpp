@@ -17,11 +17,14 @@ namespace {
   throw std::system_error(code, std::generic_category(), what + " " + file.string());
 }
 
+// Writes every byte; false, with errno saying why, when it cannot.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR)
       continue;
+    if (written == 0)
+      errno = EIO;
     if (written <= 0)
       return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -45,7 +48,7 @@ void ReplaceFile(const std::filesystem::path& file, std::string_view bytes, mode
   if (::fchmod(out.Get(), mode) != 0)
     discard(errno, "cannot set the mode of");
   if (!WriteAll(out.Get(), bytes))
-    discard(errno == 0 ? EIO : errno, "cannot write");
+    discard(errno, "cannot write");
   if (::close(out.Release()) != 0)
     discard(errno, "cannot write");
   if (::rename(temporary.c_str(), file.c_str()) != 0)
