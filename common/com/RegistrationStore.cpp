@@ -114,10 +114,16 @@ RegistrationStore RegistrationStore::Default() {
   return RegistrationStore(DefaultPath());
 }
 
+void RegistrationStore::RequireTrusted() const {
+  std::error_code error;
+  if (std::filesystem::is_directory(file_.parent_path().empty() ? "." : file_.parent_path(), error))
+    posix::RequireTrustedFile(file_, kWhat);
+}
+
 RegistryKeys RegistrationStore::Read() const {
   if (!std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path()))
     return {};
-  posix::RequireTrustedFile(file_, kWhat);
+  RequireTrusted();
   FileLock lock(file_, LOCK_SH);
   return ReadUnlocked(file_);
 }
@@ -130,7 +136,7 @@ void RegistrationStore::Update(const std::function<void(RegistryKeys&)>& edit) c
       throw std::runtime_error("cannot create " + file_.parent_path().string() + ": " +
                                error.message());
   }
-  posix::RequireTrustedFile(file_, kWhat);
+  RequireTrusted();
   FileLock lock(file_, LOCK_EX);
   RegistryKeys keys = ReadUnlocked(file_);
   edit(keys);

@@ -32,6 +32,11 @@ class COM_API RegistrationStore {
 
   const std::filesystem::path& File() const { return file_; }
 
+  // Throws posix::UntrustedPathError when another user could write the store: the file, a link
+  // to it, or a folder holding either. A folder that is not there yet (or is no folder) is left
+  // to the reads and writes to report.
+  void RequireTrusted() const;
+
   // The keys as stored now; an absent file is an empty store. Throws std::runtime_error when the
   // file cannot be read, is malformed or could be written by another user
   // (posix::UntrustedPathError).

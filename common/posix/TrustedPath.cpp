@@ -62,9 +62,10 @@ void RequireTrusted(const std::filesystem::path& path, std::string_view what, bo
     throw UntrustedPathError("cannot check " + std::string(what) + " " + path.string() + ": " +
                              std::strerror(errno));
   }
-  std::string weakness = Weakness(status);
-  if (weakness.empty() && folder && !S_ISDIR(status.st_mode))
-    weakness = "it is not a folder";
+  if (folder && !S_ISDIR(status.st_mode))
+    throw UntrustedPathError("refusing " + std::string(what) + " " + path.string() +
+                             ": it is not a folder");
+  const std::string weakness = Weakness(status);
   if (!weakness.empty()) {
     throw UntrustedPathError("refusing " + std::string(what) + " " + path.string() + ": " +
                              weakness + "; only its owner may write to it");
