@@ -12,11 +12,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/posix/FileReplacement.h"
+#include "common/posix/TrustedPath.h"
 #include "common/text/Escape.h"
 
 namespace com {
 
 namespace {
+
+constexpr std::string_view kWhat = "the registration store";
 
 std::runtime_error IoError(const std::string& what, const std::filesystem::path& file) {
   return std::runtime_error(what + " " + file.string() + ": " + std::strerror(errno));
@@ -97,7 +101,11 @@ std::filesystem::path RegistrationStore::DefaultPath() {
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     data = std::filesystem::path(home) / ".local" / "share";
   } else {
-    data = std::filesystem::temp_directory_path();
+    // A shared folder such as /tmp would let another user plant the store, and with it the
+    // modules this process loads.
+    throw std::runtime_error(
+        "cannot tell where the registration store is: set VELANTIS_REGISTRY to its file, or "
+        "XDG_DATA_HOME or HOME");
   }
   return data / "velantis" / "registry.ini";
 }
@@ -106,9 +114,16 @@ RegistrationStore RegistrationStore::Default() {
   return RegistrationStore(DefaultPath());
 }
 
+void RegistrationStore::RequireTrusted() const {
+  std::error_code error;
+  if (std::filesystem::is_directory(file_.parent_path().empty() ? "." : file_.parent_path(), error))
+    posix::RequireTrustedFile(file_, kWhat);
+}
+
 RegistryKeys RegistrationStore::Read() const {
   if (!std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path()))
     return {};
+  RequireTrusted();
   FileLock lock(file_, LOCK_SH);
   return ReadUnlocked(file_);
 }
@@ -121,20 +136,11 @@ void RegistrationStore::Update(const std::function<void(RegistryKeys&)>& edit) c
       throw std::runtime_error("cannot create " + file_.parent_path().string() + ": " +
                                error.message());
   }
+  RequireTrusted();
   FileLock lock(file_, LOCK_EX);
   RegistryKeys keys = ReadUnlocked(file_);
   edit(keys);
-
-  const auto temporary = file_.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatRegistryKeys(keys);
-    out.flush();
-    if (!out)
-      throw IoError("cannot write", temporary);
-  }
-  if (std::rename(temporary.c_str(), file_.c_str()) != 0)
-    throw IoError("cannot replace", file_);
+  posix::ReplaceFile(file_, FormatRegistryKeys(keys), 0644);
 }
 
 std::string FormatRegistryKeys(const RegistryKeys& keys) {

@@ -10,6 +10,7 @@
 #include "common/com/Categories.h"
 #include "common/com/ComPtr.h"
 #include "common/com/Registration.h"
+#include "common/posix/TrustedPath.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ HRESULT LoadModule(const std::string& path, LoadedModule& module) {
   if (auto found = classes.modules.find(path); found != classes.modules.end()) {
     module = found->second;
     return S_OK;
+  }
+  // The store is trusted, but the module it names must be too: whoever can write it runs code here.
+  try {
+    posix::RequireTrustedFile(path, "the module");
+  } catch (const posix::UntrustedPathError& error) {
+    return Fail(E_ACCESSDENIED, error.what());
   }
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)

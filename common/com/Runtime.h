@@ -44,7 +44,8 @@ COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD c
 COM_API HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Class id -> in-process table, else registration store -> dlopen -> DllGetClassObject. The
-// calling thread must have initialised COM. A loaded module stays loaded until
+// calling thread must have initialised COM. A module file that another user could write (or whose
+// folder they could) is not loaded: E_ACCESSDENIED. A loaded module stays loaded until
 // CoFreeUnusedLibraries finds it unused.
 COM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID iid,
                                  void** object);

@@ -1,15 +1,24 @@
 #include "common/log/CollectorProtocol.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
+#include "common/posix/TrustedPath.h"
 #include "common/text/Escape.h"
 
 namespace logging {
 
 std::string CollectorSocketPath() {
   const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder = runtimeDir != nullptr && *runtimeDir != '\0' ? runtimeDir : "/tmp";
-  return folder + "/Velantis.OutLogger";
+  // A shared folder such as /tmp would let another user take the name first and read our
+  // messages, or send their own to our collector.
+  if (runtimeDir == nullptr || *runtimeDir == '\0') {
+    throw std::runtime_error(
+        "XDG_RUNTIME_DIR is not set: set it to a folder of your own (mode 0700) for the log "
+        "collector's socket");
+  }
+  posix::RequireTrustedFolder(runtimeDir, "XDG_RUNTIME_DIR");
+  return std::string(runtimeDir) + "/Velantis.OutLogger";
 }
 
 std::string_view LevelName(std::int32_t level) {

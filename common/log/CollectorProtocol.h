@@ -13,7 +13,9 @@ namespace logging {
 
 inline constexpr std::size_t kCollectorHeaderSize = 8;
 
-// The collector's socket: "Velantis.OutLogger" in $XDG_RUNTIME_DIR, or in /tmp when unset.
+// The collector's socket: "Velantis.OutLogger" in $XDG_RUNTIME_DIR. Throws std::runtime_error
+// saying what to set when the variable is unset, and posix::UntrustedPathError when another user
+// could write to that folder.
 std::string CollectorSocketPath();
 
 // "Info", "Warning", "Error", "Debug" for levels 0 to 3; empty for any other level.

@@ -49,12 +49,19 @@ class CollectorSession : public posix::LocalSocketServer::Session {
   std::string pending_;
 };
 
+// Other users may neither send to the collector nor read what it is sent.
+posix::LocalSocketServer::Options OwnerOnly() {
+  posix::LocalSocketServer::Options options;
+  options.ownerOnly = true;
+  return options;
+}
+
 }  // namespace
 
 LogCollectorServer::LogCollectorServer(std::string socketPath, MessageHandler onMessage)
     : socketPath_(std::move(socketPath)),
       onMessage_(std::move(onMessage)),
-      server_(socketPath_, {}) {
+      server_(socketPath_, OwnerOnly()) {
   server_.Start([this] { return std::make_unique<CollectorSession>(onMessage_); });
 }
 

@@ -24,9 +24,9 @@ class LogCollectorServer {
   // Longest message text accepted; a longer announced length drops the connection.
   static constexpr std::size_t kMaxMessageLength = 16u << 20;
 
-  // Binds `socketPath` (a stale socket file that nobody listens on is replaced) and starts
-  // serving. Throws std::system_error when another collector listens there or the socket cannot
-  // be bound.
+  // Binds `socketPath` (a stale socket file that nobody listens on is replaced) as a socket for
+  // this user only (mode 0600) and starts serving. Throws std::system_error when another collector
+  // listens there or the socket cannot be bound.
   LogCollectorServer(std::string socketPath, MessageHandler onMessage);
 
   const std::string& SocketPath() const { return socketPath_; }

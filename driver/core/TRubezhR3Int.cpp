@@ -13,6 +13,7 @@
 #include "common/host/HostNodes.h"
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
+#include "common/posix/PrivateFolder.h"
 #include "common/text/Decimal.h"
 #include "driver/core/CommandCodes.h"
 #include "driver/core/ConfigurationCommand.h"
@@ -127,8 +128,7 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG station, IUnknown* device
                             host::connection::kLoggingParam, host::connection::kDefaultLogging);
 
     // One level only; a folder that cannot be made shows up when a file is written there.
-    std::error_code ignored;
-    std::filesystem::create_directory(LogsFolder(), ignored);
+    posix::MakePrivateFolder(LogsFolder());
 
     lastMesId_ =
         host::ReadIntParam(*host::NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", 0);

@@ -1,17 +1,30 @@
 #include "driver/link/ExchangeLog.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "common/log/LogFile.h"
+#include "common/posix/Descriptor.h"
 #include "common/text/Utf8.h"
 #include "driver/protocol/DriverErrors.h"
 
 namespace pyravex {
 
-ExchangeLog::ExchangeLog(const std::filesystem::path& file)
-    : file_(file), out_(file, std::ios::binary | std::ios::app) {
-  if (!out_)
-    throw FileWriteError("cannot open the exchange log " + file.string());
+namespace {
+
+constexpr mode_t kOwnerOnly = 0600;
+
+}  // namespace
+
+ExchangeLog::ExchangeLog(const std::filesystem::path& file, std::uintmax_t rotationBytes)
+    : file_(file.string()), rotationBytes_(rotationBytes) {
+  const posix::Descriptor opened(
+      ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly));
+  if (!opened.IsOpen())
+    throw FileWriteError("cannot open the exchange log " + file_ + ": " + std::strerror(errno));
 }
 
 void ExchangeLog::Outgoing(std::string_view command) {
@@ -34,14 +47,16 @@ std::string ExchangeLog::ReplyText(std::string_view reply) {
 }
 
 void ExchangeLog::WriteLine(std::string_view marker, std::string_view text) {
-  out_.clear();
-  out_ << marker << text << "\r\n";
-  out_.flush();
-  if (out_) {
+  std::string line(marker);
+  line += text;
+  line += "\r\n";
+  const logging::LogFileRules rules{
+      .mode = kOwnerOnly, .limitBytes = rotationBytes_, .rotate = true};
+  if (logging::AppendLogEntry(file_, {}, line, rules)) {
     failing_ = false;
   } else if (!failing_) {
     failing_ = true;
-    logging::LogText("TCommandThread: cannot write the exchange log " + file_.string());
+    logging::LogText("TCommandThread: cannot write the exchange log " + file_);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -10,15 +10,19 @@ namespace pyravex {
 
 // A worker's exchange log ("Commands.xml" in the "Logs" folder; plain text lines despite the
 // name): "< " + each command sent and "> " + each reply, one line each, ended with CR LF and
-// flushed at once so that the file is current while the driver runs. Written by its worker's
-// thread only.
+// written at once so that the file is current while the driver runs. The instances of a module
+// share the file; each line is one locked append (logging::AppendLogEntry), never through a link
+// planted at the file's name. Past kRotationBytes the file becomes "Commands.xml.1", replacing the
+// one before. Written by its worker's thread only.
 class ExchangeLog {
  public:
   static constexpr std::size_t kReplyCharacters = 120;
+  static constexpr std::uintmax_t kRotationBytes = std::uintmax_t{16} << 20;
 
-  // Creates the file empty when it does not exist and opens it for appending. Throws
-  // FileWriteError when it cannot.
-  explicit ExchangeLog(const std::filesystem::path& file);
+  // Creates the file empty (for this user only) when it does not exist. Throws FileWriteError when
+  // it cannot be opened for appending.
+  explicit ExchangeLog(const std::filesystem::path& file,
+                       std::uintmax_t rotationBytes = kRotationBytes);
 
   void Outgoing(std::string_view command);
   void Incoming(std::string_view reply);
@@ -32,8 +36,8 @@ class ExchangeLog {
   // successful write is told to the diagnostic log.
   void WriteLine(std::string_view marker, std::string_view text);
 
-  const std::filesystem::path file_;
-  std::ofstream out_;
+  const std::string file_;
+  const std::uintmax_t rotationBytes_;
   bool failing_ = false;
 };
 

@@ -1,14 +1,12 @@
 #include "driver/protocol/Notification.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include <pugixml.hpp>
 
-#include "common/log/ExceptionLogger.h"
-#include "common/log/LogFile.h"
 #include "driver/protocol/DriverErrors.h"
 #include "driver/protocol/EventList.h"
+#include "driver/protocol/NotificationDumps.h"
 #include "driver/protocol/NotificationTarget.h"
 #include "driver/protocol/ProtectedBlock.h"
 #include "driver/protocol/ReplyDocument.h"
@@ -21,20 +19,6 @@ constexpr const char* kGeneralFailure = "Общая ошибка разбора 
 
 bool IsStatusMessage(const pugi::xml_node& root) {
   return std::string_view(root.name()) == "Notification" && root.attribute("Status");
-}
-
-// Writes the dump. Dumps of the same millisecond name the same file, so writers take turns and
-// each file holds one whole document. A dump that cannot be written does not stop the
-// notification: it is told to the diagnostic log and the states and events are still taken.
-void DumpNotification(const pugi::xml_document& document, const std::filesystem::path& file) {
-  static std::mutex dumpLock;
-  try {
-    std::lock_guard lock(dumpLock);
-    SaveDocumentFile(document, file);
-  } catch (...) {
-    logging::LogText("ProcessNotification: Exception");
-    logging::LogCaughtException();
-  }
 }
 
 void Dispatch(NotificationTarget& target, const pugi::xml_node& root) {
@@ -64,7 +48,7 @@ std::optional<std::string> ProcessNotification(
   if (IsStatusMessage(root))
     return std::nullopt;
   if (dumpFile)
-    DumpNotification(document, *dumpFile);
+    NotificationDumps::Process().Save(document, *dumpFile);
   RunProtected(kGeneralFailure, [&] { Dispatch(target, root); });
   return std::nullopt;
 }

@@ -13,8 +13,9 @@ class NotificationTarget;
 
 // One document pushed by the FireSec integration client, from its body to its effect on
 // `target`: parsed into a document of its own; a status message ("Notification" with "Status") is
-// dropped untouched; any other document is saved as `dumpFile` when one is named (logging on) and
-// then dispatched by its root: "States" (device states), "ZoneStates" (zone states), "Events" (the
+// dropped untouched; any other document is saved as `dumpFile` when one is named (logging on,
+// through NotificationDumps::Process(), whose failures do not stop the notification) and then
+// dispatched by its root: "States" (device states), "ZoneStates" (zone states), "Events" (the
 // journal); any other root has no effect. Failures while the lists are processed are written to
 // the diagnostic log and skip the rest of the list or of the document; what was done before
 // stays done.

@@ -1,7 +1,9 @@
 #include "driver/protocol/ReplyDocument.h"
 
-#include <fstream>
+#include <mutex>
+#include <system_error>
 
+#include "common/posix/FileReplacement.h"
 #include "common/xml/Declaration.h"
 #include "common/xml/Load.h"
 #include "common/xml/Save.h"
@@ -15,11 +17,14 @@ void LoadReplyDocument(pugi::xml_document& document, std::string_view body) {
 
 void SaveDocumentFile(const pugi::xml_document& document, const std::filesystem::path& file) {
   const std::string bytes = xml::SaveBytes(document);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out)
-    throw FileWriteError("cannot write " + file.string());
+  // Instances of the module share their "Logs" folder: one writer at a time, the last one wins.
+  static std::mutex writers;
+  std::lock_guard lock(writers);
+  try {
+    posix::ReplaceFile(file, bytes, 0600);
+  } catch (const std::system_error& error) {
+    throw FileWriteError(error.what());
+  }
 }
 
 void SaveReplyCopy(pugi::xml_document& document, const ReplyCopy& copy) {

@@ -20,8 +20,10 @@ using ReplyCopy = std::optional<std::filesystem::path>;
 // UTF-8). Throws XmlFormatError when it is not well-formed.
 void LoadReplyDocument(pugi::xml_document& document, std::string_view body);
 
-// Saves the document to `file`, replacing it, in the encoding its declaration names. Throws
-// FileWriteError when the file cannot be written.
+// Saves the document to `file`, replacing it, in the encoding its declaration names: written
+// beside it and renamed over it (posix::ReplaceFile), so that the file is always one whole
+// document, never written through a link planted at its name, and for this user only (0600).
+// Writers of the process take turns. Throws FileWriteError when the file cannot be written.
 void SaveDocumentFile(const pugi::xml_document& document, const std::filesystem::path& file);
 
 // Saves a reply copy declared as version "1.0", encoding "utf-8", when `copy` names a file.

@@ -58,7 +58,7 @@ void AddLogCollectorCommand(CLI::App& app) {
       "interrupted.");
   command->add_option("--socket", options->socket,
                       "the socket to listen on (default: Velantis.OutLogger in "
-                      "$XDG_RUNTIME_DIR, else /tmp)");
+                      "$XDG_RUNTIME_DIR)");
   command->add_flag("--raw", options->raw,
                     "print the exact bytes of each message (header and text) instead of its text");
   command->add_option("--count", options->count, "stop after this many messages");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/com/RegistrationStore.h"
 #include "common/com/Runtime.h"
 #include "host/cli/Commands.h"
 
@@ -15,6 +16,9 @@ void CallRegistrationEntryPoint(const std::string& path, const char* entryPoint)
   const auto module = std::filesystem::absolute(path, error);
   if (error || !std::filesystem::is_regular_file(module, error))
     throw CommandError("module " + path + " does not exist");
+  // The module can only answer that it failed: no place for the store, or a store that must not
+  // be used, is told here with why.
+  com::RegistrationStore::Default().RequireTrusted();
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)
     throw CommandError(std::string("cannot load ") + module.string() + ": " + ::dlerror());

@@ -28,7 +28,9 @@ HostDatabase::HostDatabase(std::filesystem::path file, Connection::OpenMode mode
 
 std::unique_ptr<HostDatabase> HostDatabase::Create(const std::filesystem::path& file) {
   // O_EXCL: never overwrite a database, even one that appears between a check and the open.
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // For its owner only, as the control socket is; SQLite gives the -wal and -shm files the mode
+  // of the database file.
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (descriptor < 0) {
     if (errno == EEXIST)
       throw std::runtime_error(file.string() + " already exists; it is not overwritten");

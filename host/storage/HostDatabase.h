@@ -23,8 +23,9 @@ namespace host::storage {
 // they return.
 class HostDatabase {
  public:
-  // Creates a new database with an empty schema. Throws std::runtime_error when the file exists
-  // or cannot be made; nothing is left behind on failure.
+  // Creates a new database with an empty schema, for its owner only (mode 0600, which its -wal
+  // and -shm files take). Throws std::runtime_error when the file exists or cannot be made;
+  // nothing is left behind on failure.
   static std::unique_ptr<HostDatabase> Create(const std::filesystem::path& file);
   // Opens an existing database. Throws std::runtime_error with a clear text when the file is
   // missing, is not a host database or cannot be read.

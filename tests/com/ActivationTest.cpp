@@ -9,6 +9,7 @@
 #include "common/com/Runtime.h"
 #include "tests/com/EntryPoints.h"
 #include "tests/com/TempRegistry.h"
+#include "tests/com/UntrustedFiles.h"
 #include "tests/com/plugins/TestGreeter.h"
 
 namespace {
@@ -71,6 +72,22 @@ TEST_F(Activation, RegisteredPluginIsCreatedByClassIdAndListedInItsCategory) {
   com::Bstr greeting;
   ASSERT_EQ(greeter->Greet(greeting.Out()), S_OK);
   EXPECT_EQ(greeting.Utf8(), "Здравствуйте");
+}
+
+TEST_F(Activation, AModuleAnotherUserCouldWriteIsNotLoaded) {
+  for (const UntrustedCase& c : kUntrustedCases) {
+    SCOPED_TRACE(c.description);
+    pyravex::testkit::TempFolder modules;
+    const auto module = modules / "greeter.so";
+    std::filesystem::copy_file(GOOD_PLUGIN, module);
+    if (!c.Apply(module))
+      continue;
+    com::RegisterInprocServer(CLSID_TestGreeter, {module, "Both", "TestGreeter"});
+    com::ComPtr<ITestGreeter> greeter;
+    EXPECT_EQ(Create(CLSID_TestGreeter, greeter), E_ACCESSDENIED);
+    const std::string why = com::LastActivationError();
+    EXPECT_NE(why.find(modules.Path().string()), std::string::npos) << why;
+  }
 }
 
 TEST_F(Activation, UnregisteringRemovesTheClassAndItsMarkButKeepsTheCategory) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/driver_instance/InstanceFixture.h"
@@ -11,6 +13,9 @@ TEST_F(Lifecycle, InitInstanceReadsSettingsAndPreparesTheInstance) {
   ASSERT_EQ(createResult_, S_OK);
   EXPECT_TRUE(instance_->LoggingEnabled());
   EXPECT_TRUE(std::filesystem::is_directory(LogsFolder()));
+  struct stat logs {};
+  ASSERT_EQ(::stat(LogsFolder().c_str(), &logs), 0);
+  EXPECT_EQ(logs.st_mode & 07777, 0700u) << "the exchange logs and dumps are this user's only";
   EXPECT_EQ(instance_->LastMesID(), 0);
   EXPECT_FALSE(instance_->IsActive());
   EXPECT_EQ(instance_->BaseUrl(), "") << "read at SetRegistryHandle, not before";

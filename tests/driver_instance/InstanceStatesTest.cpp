@@ -248,6 +248,27 @@ TEST_F(States, PulledEventListsAreSavedAndParsedWithoutTakingTheirNumbers) {
   EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(States, TheRepliesAndTheEventListAreNeverWrittenThroughALinkPlantedAtTheirNames) {
+  testkit::TempFolder elsewhere;
+  const char* const names[] = {"Meta.xml", "UpdateStates.xml", "UpdateZoneStates.xml",
+                               "UnBufferize.xml"};
+  for (const char* name : names) {
+    testkit::WriteFile(elsewhere / name, "precious");
+    std::filesystem::remove(LogsFolder() / name);
+    std::filesystem::create_symlink(elsewhere / name, LogsFolder() / name);
+  }
+  LoadDefinitions();
+  instance_->HandleReply(R"(<States/>)", "States", false, driverId_);
+  instance_->HandleReply(R"(<ZoneStates/>)", "ZoneStates", false, driverId_);
+  instance_->HandleReply(R"(<Events/>)", "Events:1:0", false, 0);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testkit::ReadFile(elsewhere / name), "precious");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(LogsFolder() / name)));
+  }
+}
+
 class StatesWithoutLogging : public States {
   bool Logging() override { return false; }
 };

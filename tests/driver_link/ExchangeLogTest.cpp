@@ -44,6 +44,43 @@ TEST(ExchangeLogTest, AFileThatCannotBeOpenedFailsTheConstruction) {
   EXPECT_THROW(ExchangeLog(folder.Path() / "missing-folder" / "Commands.xml"), FileWriteError);
 }
 
+TEST(ExchangeLogTest, ALinkPlantedAtItsNameIsNeverWrittenThrough) {
+  TempFolder logs;
+  TempFolder elsewhere;
+  const auto victim = elsewhere / "authorized_keys";
+  WriteFile(victim, "precious\n");
+  const auto file = logs / "Commands.xml";
+
+  std::filesystem::create_symlink(victim, file);
+  EXPECT_THROW(ExchangeLog{file}, FileWriteError) << "a link there from the start";
+
+  std::filesystem::remove(file);
+  ExchangeLog log(file);
+  log.Outgoing("States");
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(victim, file);
+  log.Outgoing("ZoneStates");
+  log.Incoming("<ZoneStates/>");
+  EXPECT_EQ(ReadFile(victim), "precious\n") << "a link planted while it runs";
+}
+
+TEST(ExchangeLogTest, PastItsBoundTheLogStartsAgainBesideOneOlderFile) {
+  TempFolder logs;
+  const auto file = logs / "Commands.xml";
+  ExchangeLog log(file, /*rotationBytes=*/40);
+  // 10 + 14 + 15 + 14 bytes fill the first file past 40; the second takes 10 + 6 + 14 + 15.
+  for (const char* command : {"States", "ZoneStates", "LastEventID", "Events:5:0", "States"})
+    log.Outgoing(command);
+  log.Incoming("ok");
+  log.Outgoing("Events:6:0");
+  log.Outgoing("LastEventID");
+  log.Outgoing("ZoneStates");
+  EXPECT_EQ(ReadFile(logs / "Commands.xml.1"),
+            "< States\r\n> ok\r\n< Events:6:0\r\n< LastEventID\r\n");
+  EXPECT_EQ(ReadFile(file), "< ZoneStates\r\n");
+  EXPECT_FALSE(std::filesystem::exists(logs / "Commands.xml.2"));
+}
+
 TEST(ExchangeLogTest, ReplyTextIsCutAt120CharactersAndLosesItsLineFeeds) {
   const std::string cyrillic120 = [] {
     std::string text;

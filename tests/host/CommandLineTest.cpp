@@ -13,6 +13,7 @@
 #include "common/log/CollectorProtocol.h"
 #include "testing/ChildProcess.h"
 #include "testing/Eventually.h"
+#include "testing/ScopedEnvironment.h"
 #include "tests/com/plugins/TestGreeter.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/ProgramRun.h"
@@ -226,6 +227,32 @@ TEST_F(CommandLineTest, BadInputGivesOneLineOnStandardErrorAndAFailingExit) {
     EXPECT_EQ("", run.out);
     EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
     EXPECT_EQ(0u, run.err.rfind("velantis-host: " + test.message, 0)) << run.err;
+  }
+}
+
+TEST_F(CommandLineTest, RegisteringSaysWhyTheStoreCannotBeUsed) {
+  const auto open = folder_ / "open";
+  std::filesystem::create_directory(open);
+  ::chmod(open.c_str(), 01777);
+  const struct {
+    const char* description;
+    std::optional<std::string> registry;
+    std::string message;
+  } cases[] = {
+      {"a store in a folder everybody may write", (open / "registry.ini").string(),
+       "velantis-host: refusing the registration store's folder " + open.string()},
+      {"no place for the store", std::nullopt,
+       "velantis-host: cannot tell where the registration store is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    const pyravex::testkit::ScopedEnvironment registry("VELANTIS_REGISTRY", c.registry);
+    const pyravex::testkit::ScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
+    const pyravex::testkit::ScopedEnvironment home("HOME", std::nullopt);
+    const auto run = Run({"register", GOOD_PLUGIN});
+    EXPECT_NE(0, run.exitCode);
+    EXPECT_EQ(0u, run.err.rfind(c.message, 0)) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(open / "registry.ini"));
   }
 }
 

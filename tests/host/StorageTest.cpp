@@ -1,5 +1,6 @@
 // The database file: what opens, what is refused, and locks of processes that are gone.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,23 @@ TEST(StorageTest, ANewDatabaseHoldsTheRootAndOneDriverNodeAndIsNeverOverwritten)
 
   EXPECT_THROW(host::storage::CreateNewDatabase(file, {}), std::runtime_error);
   EXPECT_EQ(2u, host::storage::NodeRepository(HostDatabase::Open(file)).LoadAll().size());
+}
+
+TEST(StorageTest, TheDatabaseAndItsWriteAheadFilesAreForTheirOwnerOnly) {
+  pyravex::testkit::TempFolder folder;
+  const auto file = folder / "host.db";
+  host::storage::CreateNewDatabase(file, {});
+  const auto database = HostDatabase::Open(file);
+  database->Use([](host::storage::Connection& connection) {
+    connection.Execute("CREATE TABLE scratch (a)");
+    connection.Execute("INSERT INTO scratch VALUES (1)");
+  });
+  for (const std::string suffix : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE(file.string() + suffix);
+    struct stat status {};
+    ASSERT_EQ(::stat((file.string() + suffix).c_str(), &status), 0) << "a write in WAL mode";
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+  }
 }
 
 TEST(StorageTest, ALockOfAProcessThatHasEndedIsTakenOver) {

@@ -103,6 +103,51 @@ TEST_F(LogFileTest, SizeLimitRestartsTheFileWithAHeader) {
   }
 }
 
+TEST_F(LogFileTest, TheDefaultLogIsRotatedPastItsBoundKeepingOneOlderFile) {
+  const std::string text(64 * 1024, 'e');
+  const std::uintmax_t entries = 5 * kDefaultLogRotationBytes / 2 / text.size();
+  for (std::uintmax_t i = 0; i < entries; ++i)
+    LogText(std::to_string(i) + " " + text);
+
+  const std::string older = LogPath() + ".1";
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_FALSE(std::filesystem::exists(LogPath() + ".2"));
+  for (const std::string& file : {LogPath(), older}) {
+    SCOPED_TRACE(file);
+    EXPECT_LT(std::filesystem::file_size(file), kDefaultLogRotationBytes + 2 * text.size());
+    const Lines lines = logtest::ReadBack(pyravex::testkit::ReadFile(file));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"<header>", "<rule>"}));
+  }
+  const Lines lines = ReadBackLog();
+  EXPECT_EQ(lines.back(), std::to_string(entries - 1) + " " + text) << "the newest entry is kept";
+}
+
+TEST_F(LogFileTest, RotationAtASmallBoundKeepsTheNewestEntriesInTwoFiles) {
+  const std::string file = (folder_ / "small.log").string();
+  const LogFileRules rules{.mode = 0600, .limitBytes = 100, .rotate = true};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_TRUE(
+        AppendLogEntry(file, "H\n", "entry " + std::to_string(i) + " of twenty bytes\n", rules));
+  // A file takes entries of about 24 bytes until it has reached 100 bytes: five of them.
+  EXPECT_EQ(pyravex::testkit::ReadFile(file + ".1"),
+            "H\nentry 5 of twenty bytes\nentry 6 of twenty bytes\nentry 7 of twenty bytes\n"
+            "entry 8 of twenty bytes\nentry 9 of twenty bytes\n");
+  EXPECT_EQ(pyravex::testkit::ReadFile(file),
+            "H\nentry 10 of twenty bytes\nentry 11 of twenty bytes\n");
+  EXPECT_FALSE(std::filesystem::exists(file + ".2"));
+}
+
+TEST_F(LogFileTest, ALinkPlantedAtTheLogsNameIsNotFollowed) {
+  const pyravex::testkit::TempFolder elsewhere;
+  const auto victim = elsewhere / "passwd";
+  pyravex::testkit::WriteFile(victim, "root:x:0:0\n");
+  std::filesystem::create_symlink(victim, LogPath());
+  LogText("planted");
+  LogToFile(LogPath(), "planted", 0);
+  EXPECT_EQ(pyravex::testkit::ReadFile(victim), "root:x:0:0\n");
+}
+
 // Checks that `lines` are the header followed by whole entries only, and returns the entries'
 // texts without duplicates.
 std::set<std::string> EntriesAfterOneHeader(const Lines& lines) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -68,6 +70,38 @@ class OutLogTest : public ::testing::Test {
 
 TEST_F(OutLogTest, SocketLivesInTheRuntimeFolder) {
   EXPECT_EQ(CollectorSocketPath(), (folder_ / "Velantis.OutLogger").string());
+}
+
+TEST(CollectorSocketPlace, IsNeverAFolderOtherUsersMayWriteTo) {
+  pyravex::testkit::TempFolder shared;
+  ::chmod(shared.Path().c_str(), 01777);  // as /tmp is
+  const struct {
+    const char* description;
+    std::optional<std::string> runtimeDir;
+    const char* named;  // in the message
+  } cases[] = {
+      {"no runtime folder: no fallback", std::nullopt, "XDG_RUNTIME_DIR"},
+      {"an empty one is none", "", "XDG_RUNTIME_DIR"},
+      {"a folder everybody may write to", shared.Path().string(), shared.Path().c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    const pyravex::testkit::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+    try {
+      const std::string path = CollectorSocketPath();
+      ADD_FAILURE() << "the socket was placed at " << path;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(OutLogTest, TheCollectorsSocketIsForItsOwnerOnly) {
+  const LogCollectorServer server(CollectorSocketPath(), [](const std::string&) {});
+  struct stat status {};
+  ASSERT_EQ(::stat(CollectorSocketPath().c_str(), &status), 0);
+  EXPECT_TRUE(S_ISSOCK(status.st_mode));
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 struct MessageCase {

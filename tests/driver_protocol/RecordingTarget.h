@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/protocol/NotificationTarget.h"
+
+// A notification target for the protocol's tests: it records what it is asked to do.
+namespace pyravex::testing_support {
+
+inline constexpr const char* kDetectorType = "BB9D5B8A-471C-44DF-B000-EBA097B6059F";  // type 13
+inline constexpr LONG kDevice = 10;
+inline constexpr LONG kZone = 70;
+
+// Records every call as a line of text; the detector "UID-1" and zone 7 are its registry.
+class RecordingTarget final : public NotificationTarget {
+ public:
+  std::shared_ptr<const EquipmentRegistry> Registry() const override { return registry_; }
+  std::shared_ptr<const StateDefinitionTable> StateDefinitions() const override {
+    return definitions_;
+  }
+  void SetObjectState(LONG objectId, LONG hostState, bool) override {
+    calls_.push_back("state " + std::to_string(objectId) + " " + std::to_string(hostState));
+  }
+  void PostEvent(LONG objectId, LONG eventCode, DATE) override {
+    calls_.push_back("event " + std::to_string(objectId) + " " + std::to_string(eventCode));
+  }
+  void MarkAllNoLink() override { calls_.push_back("mark all unlinked"); }
+  void RequestStates() override { calls_.push_back("request states"); }
+  void SetLastMesID(LONG value) override { calls_.push_back("LastMesID " + std::to_string(value)); }
+  void SaveLastMesID() override { calls_.push_back("save LastMesID"); }
+
+  const std::vector<std::string>& Calls() const { return calls_; }
+
+ private:
+  std::vector<std::string> calls_;
+  const std::shared_ptr<const EquipmentRegistry> registry_ =
+      std::make_shared<const EquipmentRegistry>(
+          std::vector<TDevItem>{TDevItem("UID-1", kDetectorType, kDevice, "1\\1")},
+          std::vector<TDevItem>{TDevItem("7", "zone", kZone, "7")});
+  const std::shared_ptr<const StateDefinitionTable> definitions_ =
+      std::make_shared<const StateDefinitionTable>();
+};
+
+}  // namespace pyravex::testing_support
