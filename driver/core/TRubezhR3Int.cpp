@@ -20,6 +20,7 @@
 #include "driver/core/HostService.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
+#include "driver/framework/ClassWork.h"
 #include "driver/product/DriverIdentity.h"
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/DeviceRegistryReply.h"
@@ -538,6 +539,10 @@ void TRubezhR3Int::HandlePulledEvents(std::string_view reply) {
 
 std::optional<std::string> TRubezhR3Int::HandleNotification(
     std::string_view body, const logging::LocalDateTime& received) {
+  // Held until the notification has been applied: the device class's Clear waits for it.
+  const std::optional<ClassWork> work = ClassWork::Begin(DeviceClass.Get());
+  if (!work)
+    return "the driver is shutting down";
   return ProcessNotification(*this, body, LoggedCopy(NotificationDumpName(received)));
 }
 

@@ -41,6 +41,8 @@ namespace pyravex {
 //  - Flags and numbers that several threads read and write are atomics.
 //  - Reloads of the registry (SetRegistryHandle) are serialised by `reloadLock_`; Start and Stop
 //    by `workerLock_`, which is never taken by the worker itself.
+//  - A notification is applied as one piece of the device class's work (ClassWork): the class's
+//    Clear waits for it, and refuses the notifications that come after.
 //  - No lock is held while the host is called, except `reloadLock_` (only host threads take it)
 //    and `groupMaximumLock_` (node reads and one write, which never call back).
 class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
