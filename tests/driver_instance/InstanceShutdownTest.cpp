@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "testing/Eventually.h"
 #include "tests/driver_instance/InstanceFixture.h"
@@ -38,17 +37,6 @@ class ShutdownDuringNotification : public InstanceTest {
     ASSERT_EQ(createResult_, S_OK);
     RefreshRegistry();
   }
-
-  void Record(const std::string& what) {
-    std::lock_guard lock(mutex_);
-    order_.push_back(what);
-  }
-  std::vector<std::string> Order() const {
-    std::lock_guard lock(mutex_);
-    return order_;
-  }
-
-  std::vector<std::string> order_;  // guarded by mutex_
 };
 
 TEST_F(ShutdownDuringNotification, ClearWaitsForTheNotificationAndRefusesNewOnes) {
@@ -68,14 +56,14 @@ TEST_F(ShutdownDuringNotification, ClearWaitsForTheNotificationAndRefusesNewOnes
   std::optional<std::string> refusal = "not run";
   std::thread notification([&] {
     refusal = instance_->HandleNotification(EventsOfDevice1({31, 32}), {});
-    Record("applied");
   });
   ASSERT_EQ(inFlight.get_future().wait_for(kPatience), std::future_status::ready);
 
   std::atomic<bool> cleared{false};
+  LONG numberWhenCleared = 0;
   std::thread clearing([&] {
     deviceClass_->Clear();
-    Record("cleared");
+    numberWhenCleared = instance_->LastMesID();
     cleared = true;
   });
   // Once Clear has begun, a notification that arrives is refused; a Clear that does not wait has
@@ -87,7 +75,7 @@ TEST_F(ShutdownDuringNotification, ClearWaitsForTheNotificationAndRefusesNewOnes
   notification.join();
   clearing.join();
 
-  EXPECT_EQ(Order(), (std::vector<std::string>{"applied", "cleared"}));
+  EXPECT_EQ(numberWhenCleared, 32) << "Clear returned only once the whole list had been taken";
   EXPECT_EQ(refusal, std::nullopt);
   EXPECT_EQ(StoredLastMesID(), 32) << "the number of the last event, saved through the core";
   const auto codes = EventCodes();
