@@ -145,8 +145,9 @@ TEST_F(CommandWorkerTest, TheFirstAnswerBringsTheLinkUpAndResynchronises) {
       << "reset to not guarded: its type has OnGuard";
   EXPECT_EQ(driver_->State(site_.ZoneIds[1]), host_state::kGuarded);
   EXPECT_EQ(Events(site_.DeviceIds[0], 0x3804000D), 1u) << "the pulled event";
-  EXPECT_EQ(driver_->Instance().LastMesID(), 1400) << "a pulled list leaves the number alone";
-  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1400);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 1501)
+      << "a pulled event is taken over: the next pull does not bring it again";
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1501);
   EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Logs" / "UnBufferize.xml"))
       << "kept whatever logging says";
 }

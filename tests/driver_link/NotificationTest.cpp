@@ -13,6 +13,8 @@
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/HostStates.h"
 #include "driver/protocol/Notification.h"
+#include "host/storage/HostDatabase.h"
+#include "host/storage/Sqlite.h"
 #include "testing/DiagnosticLogFolder.h"
 #include "testing/Eventually.h"
 #include "testing/Files.h"
@@ -78,6 +80,22 @@ class HostedNotificationTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "Logs"))
       files.push_back(entry.path());
     return files;
+  }
+  // The host's journal takes `entries` more and then fails every one, as on a full disk; nullopt:
+  // it takes every entry again.
+  void JournalTakesOnly(std::optional<int> entries) {
+    host::storage::HostDatabase::Open(site_.File)->Use([&](host::storage::Connection& connection) {
+      connection.Execute("DROP TRIGGER IF EXISTS journal_full");
+      if (!entries)
+        return;
+      auto count = connection.Prepare("SELECT count(*) FROM events");
+      count.Step();
+      connection.Execute(
+          "CREATE TRIGGER journal_full BEFORE INSERT ON events WHEN (SELECT count(*) FROM events) "
+          ">= " +
+          std::to_string(count.Int(0) + *entries) +
+          " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    });
   }
   // The diagnostic log written from now on.
   std::string NewDiagnostics() const { return log_.Text().substr(logMark_); }
@@ -432,6 +450,59 @@ TEST_F(HostedNotificationTest, AnEventNumberThatIsNotANumberEndsTheList) {
   EXPECT_EQ(Events(Device(0), 0x3804000D), before + 1) << "the first event only";
   EXPECT_EQ(driver_->Instance().LastMesID(), 40);
   EXPECT_NE(NewDiagnostics().find("Ошибка в разборе событий. Код ошибки "), std::string::npos);
+}
+
+// A journal that cannot be written (a full disk): the events it did not take are refused to the
+// peer, LastMesID stays at the last one taken, and they are pulled again, one pull at a time,
+// until the journal takes them; each reaches the journal once.
+TEST_F(HostedNotificationTest, EventsTheJournalCannotTakeAreRefusedAndPulledAgainUntilTaken) {
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
+  // Each event carries its number as its second, to tell them apart in the journal.
+  const auto events = [&](std::initializer_list<int> numbers) {
+    std::string list;
+    for (const int number : numbers)
+      list += Event(number, kRaw3804, device0, "05.03.2024 17:08:" + std::to_string(number));
+    return EventsDocument(list);
+  };
+  const auto answerPull = [&](std::initializer_list<int> numbers) {
+    const std::vector<std::string> queued = Queued();
+    driver_->Instance().CommandQueue().Clear();  // as the worker takes it
+    driver_->Instance().HandleReply(events(numbers), queued.at(0), false, 0);
+  };
+
+  JournalTakesOnly(1);
+  EXPECT_EQ(Post(events({16, 17, 18})), 500);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 16) << "the last event the journal took";
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 16);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}));
+
+  EXPECT_EQ(Post(events({19})), 500) << "nothing is taken past events still owed";
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"})) << "one pull at a time";
+
+  answerPull({17, 18, 19});
+  EXPECT_EQ(driver_->Instance().LastMesID(), 16);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}))
+      << "pulled again: a list was refused while the pull was under way";
+
+  JournalTakesOnly(std::nullopt);
+  answerPull({17, 18, 19});
+  EXPECT_EQ(driver_->Instance().LastMesID(), 19);
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 19);
+  EXPECT_TRUE(Queued().empty()) << "nothing owed any more";
+  EXPECT_EQ(Post(events({20})), 200);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 20);
+
+  const auto journal = driver_->Recorder().Events();
+  for (int second = 16; second <= 20; ++second) {
+    logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [&](const host::storage::JournalEntry& entry) {
+                              return entry.objectId == Device(0) &&
+                                     entry.eventTime == ToAutomationDate(time);
+                            }),
+              1)
+        << "event " << second;
+  }
 }
 
 TEST_F(HostedNotificationTest, IncompleteEventsAreSkipped) {
