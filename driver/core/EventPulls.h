@@ -14,9 +14,9 @@ namespace pyravex {
 class EventPulls {
  public:
   enum class PushVerdict {
-    Take,            // nothing owed
-    Refuse,          // owed, and the pull under way is to be followed by another
-    RefuseAndPull,   // owed: queue a pull now
+    Take,           // nothing owed
+    Refuse,         // owed, and the pull under way is to be followed by another
+    RefuseAndPull,  // owed: queue a pull now
   };
 
   // A pull is wanted: the peer has events after LastMesID.

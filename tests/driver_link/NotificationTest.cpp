@@ -13,8 +13,6 @@
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/HostStates.h"
 #include "driver/protocol/Notification.h"
-#include "host/storage/HostDatabase.h"
-#include "host/storage/Sqlite.h"
 #include "testing/DiagnosticLogFolder.h"
 #include "testing/Eventually.h"
 #include "testing/Files.h"
@@ -80,22 +78,6 @@ class HostedNotificationTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "Logs"))
       files.push_back(entry.path());
     return files;
-  }
-  // The host's journal takes `entries` more and then fails every one, as on a full disk; nullopt:
-  // it takes every entry again.
-  void JournalTakesOnly(std::optional<int> entries) {
-    host::storage::HostDatabase::Open(site_.File)->Use([&](host::storage::Connection& connection) {
-      connection.Execute("DROP TRIGGER IF EXISTS journal_full");
-      if (!entries)
-        return;
-      auto count = connection.Prepare("SELECT count(*) FROM events");
-      count.Step();
-      connection.Execute(
-          "CREATE TRIGGER journal_full BEFORE INSERT ON events WHEN (SELECT count(*) FROM events) "
-          ">= " +
-          std::to_string(count.Int(0) + *entries) +
-          " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    });
   }
   // The diagnostic log written from now on.
   std::string NewDiagnostics() const { return log_.Text().substr(logMark_); }
@@ -470,7 +452,7 @@ TEST_F(HostedNotificationTest, EventsTheJournalCannotTakeAreRefusedAndPulledAgai
     driver_->Instance().HandleReply(events(numbers), queued.at(0), false, 0);
   };
 
-  JournalTakesOnly(1);
+  JournalTakesOnly(site_.File, 1);
   EXPECT_EQ(Post(events({16, 17, 18})), 500);
   EXPECT_EQ(driver_->Instance().LastMesID(), 16) << "the last event the journal took";
   EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 16);
@@ -484,7 +466,7 @@ TEST_F(HostedNotificationTest, EventsTheJournalCannotTakeAreRefusedAndPulledAgai
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}))
       << "pulled again: a list was refused while the pull was under way";
 
-  JournalTakesOnly(std::nullopt);
+  JournalTakesOnly(site_.File, std::nullopt);
   answerPull({17, 18, 19});
   EXPECT_EQ(driver_->Instance().LastMesID(), 19);
   EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 19);
