@@ -100,6 +100,21 @@ std::optional<LONG> StoredRuntimeInt(const std::filesystem::path& database, LONG
   return std::nullopt;
 }
 
+void JournalTakesOnly(const std::filesystem::path& database, std::optional<int> entries) {
+  host::storage::HostDatabase::Open(database)->Use([&](host::storage::Connection& connection) {
+    connection.Execute("DROP TRIGGER IF EXISTS journal_full");
+    if (!entries)
+      return;
+    auto count = connection.Prepare("SELECT count(*) FROM events");
+    count.Step();
+    connection.Execute(
+        "CREATE TRIGGER journal_full BEFORE INSERT ON events WHEN (SELECT count(*) FROM events) "
+        ">= " +
+        std::to_string(count.Int(0) + *entries) +
+        " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  });
+}
+
 std::string NumberedDeviceUid(int number) {
   char uid[40];
   std::snprintf(uid, sizeof uid, "AAAA0000-0000-0000-0000-%012d", number);

@@ -70,6 +70,10 @@ SiteDatabase CreateSiteDatabase(const std::filesystem::path& file, const SiteLay
 std::optional<LONG> StoredRuntimeInt(const std::filesystem::path& database, LONG nodeId,
                                      const std::string& name);
 
+// Makes the event journal of the database take `entries` more and then fail every one, as on a
+// full disk; nullopt: it takes every entry again. The host sees it at its next write.
+void JournalTakesOnly(const std::filesystem::path& database, std::optional<int> entries);
+
 // The equipment UID of a test's device `number`: "AAAA0000-0000-0000-0000-" and twelve digits.
 std::string NumberedDeviceUid(int number);
 

@@ -56,8 +56,16 @@ bool NobodyListens(int failure) {
   return failure == ENOENT || failure == ECONNREFUSED || failure == ENOTSOCK;
 }
 
-bool SendAll(int fd, std::string_view bytes) {
+bool SendAll(int fd, std::string_view bytes,
+             std::optional<std::chrono::steady_clock::time_point> deadline) {
   while (!bytes.empty()) {
+    if (deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          *deadline - std::chrono::steady_clock::now());
+      if (left <= std::chrono::milliseconds::zero())
+        return false;
+      SetTimeouts(fd, left);
+    }
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR)
       continue;

@@ -46,8 +46,9 @@ LocalConnection ConnectLocal(const std::filesystem::path& path,
 // on, or no socket at all).
 bool NobodyListens(int failure);
 
-// Sends every byte; false when the peer went away or a time-out passed first. Never raises
-// SIGPIPE.
-bool SendAll(int fd, std::string_view bytes);
+// Sends every byte; false when the peer went away or a time-out passed first. With `deadline`,
+// gives up when it passes (each send then blocks at most until it). Never raises SIGPIPE.
+bool SendAll(int fd, std::string_view bytes,
+             std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 }  // namespace posix

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "common/posix/LocalSocket.h"
@@ -36,19 +37,49 @@ void ClaimPath(const std::filesystem::path& path) {
   }
 }
 
-// A reply goes out in blocking mode, bounded by the server's patience when it has one.
-void SendReply(int fd, std::string_view reply, std::optional<std::chrono::milliseconds> patience) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (patience)
-    SetTimeouts(fd, *patience);
-  SendAll(fd, reply);
-}
-
 struct Client {
   Descriptor socket;
   std::unique_ptr<LocalSocketServer::Session> session;
   Clock::time_point deadline;
+};
+
+// A client that has sent all it had to say, answered on a thread of its own.
+class Answer {
+ public:
+  Answer(Client client, std::optional<std::chrono::milliseconds> patience,
+         std::atomic<std::size_t>& connectionCount)
+      : thread_([this, client = std::move(client), patience, &connectionCount]() mutable {
+          Run(client, patience);
+          client = {};
+          --connectionCount;
+          done_ = true;
+        }) {}
+  ~Answer() { thread_.join(); }
+  Answer(const Answer&) = delete;
+  Answer& operator=(const Answer&) = delete;
+
+  bool Done() const { return done_; }
+
+ private:
+  // A reply goes out in blocking mode, within the server's patience when it has one.
+  static void Run(Client& client, std::optional<std::chrono::milliseconds> patience) {
+    try {
+      const std::string reply = client.session->Finished();
+      if (reply.empty())
+        return;
+      const int fd = client.socket.Get();
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      std::optional<Clock::time_point> deadline;
+      if (patience)
+        deadline = Clock::now() + *patience;
+      SendAll(fd, reply, deadline);
+    } catch (...) {
+      // The session's failure ends its connection only.
+    }
+  }
+
+  std::atomic<bool> done_{false};
+  std::thread thread_;  // last: it uses done_
 };
 
 }  // namespace
@@ -102,6 +133,7 @@ void LocalSocketServer::Stop() {
 
 void LocalSocketServer::Serve() {
   std::vector<Client> clients;  // owned by the serving thread only
+  std::vector<std::unique_ptr<Answer>> answers;
   std::vector<pollfd> polled;
   std::vector<char> buffer(64 * 1024);
 
@@ -143,9 +175,9 @@ void LocalSocketServer::Serve() {
             open = client.session->Received(
                 std::string_view(buffer.data(), static_cast<std::size_t>(received)));
           } else if (received == 0) {
-            if (const std::string reply = client.session->Finished(); !reply.empty())
-              SendReply(client.socket.Get(), reply, options_.patience);
-            open = false;
+            answers.push_back(
+                std::make_unique<Answer>(std::move(client), options_.patience, connectionCount_));
+            continue;  // counted as open until answered
           } else if (errno != EINTR && errno != EAGAIN) {
             open = false;  // broken
           }
@@ -163,12 +195,16 @@ void LocalSocketServer::Serve() {
     }
     clients = std::move(kept);
 
+    std::erase_if(answers, [](const std::unique_ptr<Answer>& answer) { return answer->Done(); });
+
     if (polled[1].revents != 0) {
       for (;;) {
         Descriptor socket(
             ::accept4(listener_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!socket.IsOpen())
           break;
+        if (clients.size() + answers.size() >= options_.maxConnections)
+          continue;  // closed at once: the client sees no answer
         try {
           clients.push_back(
               {std::move(socket), newSession_(),
@@ -181,6 +217,7 @@ void LocalSocketServer::Serve() {
     }
   }
   clients.clear();
+  answers.clear();  // waits for the replies under way
   connectionCount_ = 0;
 }
 

@@ -28,15 +28,18 @@ class SocketInUse : public std::system_error {
 
 // A server on a Unix-domain stream socket that lives as a file: the log collector and the host's
 // control socket. It takes the file (replacing a socket file left by a server that died, never
-// anything else), accepts any number of clients and hands each connection's bytes to a session of
+// anything else), accepts clients up to a bound and hands each connection's bytes to a session of
 // the caller's, in arrival order per connection.
 //
-// Threads: Start starts one serving thread, which accepts, reads and calls the sessions, one call
-// at a time; Stop (and the destructor) ends and joins it. Whatever a session throws ends only its
-// own connection.
+// Threads: Start starts one serving thread, which accepts, reads and hands the bytes to the
+// sessions, one call at a time. Once a client has sent all it had to say, its session's Finished
+// and its reply run on a thread of that client's own, so that a slow answer or a client slow to
+// read it holds up nobody else. Stop (and the destructor) ends the serving thread and joins every
+// one. Whatever a session throws ends only its own connection.
 class LocalSocketServer {
  public:
-  // One client connection's conversation; made, called and destroyed on the serving thread.
+  // One client connection's conversation: made and given the bytes on the serving thread, then
+  // finished and destroyed on the client's own thread.
   class Session {
    public:
     virtual ~Session() = default;
@@ -51,10 +54,14 @@ class LocalSocketServer {
   struct Options {
     // The socket file is for this user only (mode 0600).
     bool ownerOnly = false;
-    // A connection that has not finished within this long is dropped, and a reply may take this
-    // long to send; without it, connections stay open for as long as their clients like.
+    // A connection that has not finished within this long is dropped, and a reply that has not
+    // gone out within this long is given up; without it, connections stay open for as long as
+    // their clients like.
     std::optional<std::chrono::milliseconds> patience;
+    // The most connections open at once, being read or answered; one more is closed at once.
+    std::size_t maxConnections = kDefaultMaxConnections;
   };
+  static constexpr std::size_t kDefaultMaxConnections = 64;
 
   // Takes the socket file and listens. Throws SocketInUse when somebody listens there, and
   // std::system_error when the file is something else than a socket or the socket cannot be made.
@@ -66,8 +73,8 @@ class LocalSocketServer {
 
   // Starts serving; each accepted connection gets a session from `newSession`. Once only.
   void Start(SessionFactory newSession);
-  // Stops accepting and reading, after the session call under way, if any, has returned; the
-  // caller must not be what that call waits for. Idempotent.
+  // Stops accepting and reading, then waits for the replies under way; the caller must not be
+  // what their sessions wait for. Idempotent.
   void Stop();
 
   const std::filesystem::path& Path() const { return path_; }

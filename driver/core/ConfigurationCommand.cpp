@@ -1,5 +1,6 @@
 #include "driver/core/ConfigurationCommand.h"
 
+#include <exception>
 #include <string>
 
 #include "common/log/ExceptionLogger.h"
@@ -15,15 +16,19 @@ constexpr LONG kConfigurationFailedEvent = 21;
 }  // namespace
 
 bool RunConfigurationCommand(IBCore& core, const char* caller) {
+  ConfigurationWindowRun run;
   try {
-    return OpenConfigurationWindow(core);
+    run = OpenConfigurationWindow(core);
+    if (!run.ReleaseFailure)
+      return run.Shown;
+    std::rethrow_exception(run.ReleaseFailure);
   } catch (...) {
     logging::LogText(std::string(caller) + ": Exception");
     logging::LogCaughtException();
   }
   // Object 0 as it is: the host files the event under no node of this driver.
   PostHostEvent(core, 0, kConfigurationFailedEvent, NowAsAutomationDate());
-  return false;
+  return run.Shown;
 }
 
 }  // namespace pyravex

@@ -36,10 +36,10 @@ std::string ConfigurationLockRequest() {
   return "<devices id=\"" + std::to_string(kDriverType) + "\" lockType=\"Write\" />";
 }
 
-bool OpenConfigurationWindow(IBCore& core) {
+ConfigurationWindowRun OpenConfigurationWindow(IBCore& core) {
   const com::ComPtr<IBLockProvider> provider = com::ComPtr<IBCore>(&core).As<IBLockProvider>();
   if (!provider)
-    return ShowConfigurator(core);
+    return {ShowConfigurator(core), nullptr};
 
   LONG lockId = 0;
   com::Bstr message;
@@ -50,12 +50,12 @@ bool OpenConfigurationWindow(IBCore& core) {
                   "IBLockManager.RequestLock");
   if (granted == VARIANT_FALSE) {
     notice::ShowNotice({message.Utf8(), "Ошибка!", notice::NoticeIcon::Warning});
-    return false;
+    return {};
   }
 
-  bool saved = false;
+  ConfigurationWindowRun run;
   try {
-    saved = ShowConfigurator(core);
+    run.Shown = ShowConfigurator(core);
   } catch (...) {
     // The window's failure is what the caller reports; the lock goes in any case.
     try {
@@ -64,8 +64,12 @@ bool OpenConfigurationWindow(IBCore& core) {
     }
     throw;
   }
-  ReleaseLock(*provider.Get(), lockId);
-  return saved;
+  try {
+    ReleaseLock(*provider.Get(), lockId);
+  } catch (...) {
+    run.ReleaseFailure = std::current_exception();
+  }
+  return run;
 }
 
 }  // namespace pyravex

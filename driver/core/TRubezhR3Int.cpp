@@ -21,6 +21,7 @@
 #include "driver/core/HostService.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
+#include "driver/framework/ClassWork.h"
 #include "driver/product/DriverIdentity.h"
 #include "driver/protocol/AutomationDate.h"
 #include "driver/protocol/DeviceRegistryReply.h"
@@ -51,6 +52,8 @@ constexpr std::string_view kReplyOk = "ok";
 constexpr std::string_view kReplyPong = "Pong";
 constexpr std::string_view kReplyNotGuardZone = "is not guard zone";
 constexpr std::string_view kReplySentSuffix = "send";
+// The pull of the journal: "Events:" + the number to pull after + ":0".
+constexpr std::string_view kPullCommand = "Events";
 
 // Writes the failure that ends a worker report: the "<class>.<method>: Exception" line, then the
 // exception with its stack. Call it inside a catch block only.
@@ -114,6 +117,7 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG station, IUnknown* device
     PublishRegistry(std::make_shared<const EquipmentRegistry>());
     PublishStateDefinitions(std::make_shared<const StateDefinitionTable>());
     commandQueue_.Clear();
+    eventPulls_.QueueCleared();
 
     InitializeIdentity(driverId, station, deviceClass);
     const com::ComPtr<IBCore> core = Core();
@@ -144,6 +148,7 @@ HRESULT TRubezhR3Int::DoneInstance() {
   return host::ComMethod([&] {
     SaveLastMesID();
     commandQueue_.Clear();
+    eventPulls_.QueueCleared();
     PublishRegistry(std::make_shared<const EquipmentRegistry>());
     PublishStateDefinitions(std::make_shared<const StateDefinitionTable>());
     host::CheckHost(ObjectRegistryOf(*Core().Get())->Close(RegistryHandle),
@@ -433,6 +438,28 @@ void TRubezhR3Int::RequestStates() {
     Execute(host::NodeId(*driverNode.Get()), 0, command::kStates, {});
 }
 
+bool TRubezhR3Int::TakesPushedEvents() {
+  switch (eventPulls_.BeforePush()) {
+    case EventPulls::PushVerdict::Take:
+      return true;
+    case EventPulls::PushVerdict::RefuseAndPull:
+      QueuePull();
+      return false;
+    case EventPulls::PushVerdict::Refuse:
+      return false;
+  }
+  return false;
+}
+
+void TRubezhR3Int::PushedEventsNotStored() {
+  if (eventPulls_.StoreFailed())
+    QueuePull();
+}
+
+void TRubezhR3Int::QueuePull() {
+  QueueCommand("Events:" + std::to_string(lastMesId_) + ":0", 0, false);
+}
+
 void TRubezhR3Int::SaveLastMesID() {
   if (const com::ComPtr<IBSubDevice> driverNode =
           DriverNode(*host::DeviceTreeOf(*Core().Get()).Get()))
@@ -470,6 +497,10 @@ void TRubezhR3Int::Resync() {
 void TRubezhR3Int::HandleReply(std::string_view reply, std::string_view commandText, bool expectOk,
                                LONG objectId) noexcept {
   try {
+    if (commandText.starts_with(kPullCommand)) {
+      HandlePull(reply);
+      return;
+    }
     if (reply.empty() || commandText.empty())
       return;
     if (expectOk && reply != kReplyOk) {
@@ -500,11 +531,8 @@ void TRubezhR3Int::HandleAcceptedReply(std::string_view reply, std::string_view 
     const std::optional<std::int32_t> newest = text::ParseDecimal(reply);
     if (!newest)
       throw NumberFormatError("'" + std::string(reply) + "' is not an event number");
-    const LONG taken = lastMesId_;
-    if (*newest > taken)
-      QueueCommand("Events:" + std::to_string(taken) + ":0", objectId, false);
-  } else if (commandText.starts_with("Events") && reply.starts_with('<')) {
-    HandlePulledEvents(reply);
+    if (*newest > lastMesId_ && eventPulls_.Want())
+      QueuePull();
   }
 }
 
@@ -526,18 +554,34 @@ void TRubezhR3Int::ApplySnapshot(std::string_view reply, bool zones) {
   }
 }
 
-void TRubezhR3Int::HandlePulledEvents(std::string_view reply) {
+void TRubezhR3Int::HandlePull(std::string_view reply) {
+  bool stored = false;
+  try {
+    stored = reply.starts_with('<') && HandlePulledEvents(reply);
+  } catch (...) {
+    LogReportFailure("HandleReply");
+  }
+  // Whatever became of it, the pull has ended: the next one may go.
+  if (eventPulls_.PullEnded(stored))
+    QueuePull();
+}
+
+bool TRubezhR3Int::HandlePulledEvents(std::string_view reply) {
   pugi::xml_document document;
   LoadReplyDocument(document, reply);
   // Kept whatever "logging" says.
   SaveDocumentFile(document, LogsFolder() / "UnBufferize.xml");
-  ParseEvents(*this, document.document_element(), /*pulled=*/true);
+  return ParseEvents(*this, document.document_element());
 }
 
 // ---- Notifications ----------------------------------------------------------------------------
 
 std::optional<std::string> TRubezhR3Int::HandleNotification(
     std::string_view body, const logging::LocalDateTime& received) {
+  // Held until the notification has been applied: the device class's Clear waits for it.
+  const std::optional<ClassWork> work = ClassWork::Begin(DeviceClass.Get());
+  if (!work)
+    return "the driver is shutting down";
   return ProcessNotification(*this, body, LoggedCopy(NotificationDumpName(received)));
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/host/PluginInterfaces.h"
+#include "driver/core/EventPulls.h"
 #include "driver/framework/TOPSDevice.h"
 #include "driver/protocol/EquipmentRegistry.h"
 #include "driver/protocol/FireSecLink.h"
@@ -41,6 +42,8 @@ namespace pyravex {
 //  - Flags and numbers that several threads read and write are atomics.
 //  - Reloads of the registry (SetRegistryHandle) are serialised by `reloadLock_`; Start and Stop
 //    by `workerLock_`, which is never taken by the worker itself.
+//  - A notification is applied as one piece of the device class's work (ClassWork): the class's
+//    Clear waits for it, and refuses the notifications that come after.
 //  - No lock is held while the host is called, except `reloadLock_` (only host threads take it)
 //    and `groupMaximumLock_` (node reads and one write, which never call back).
 class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
@@ -97,6 +100,9 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   void RequestStates() override;
   // Writes LastMesID to the driver node's runtime parameter "LastMesID", when there is a node.
   void SaveLastMesID() override;
+  // Pushed event lists wait while events the host could not store are being pulled again.
+  bool TakesPushedEvents() override;
+  void PushedEventsNotStored() override;
 
   // LinkOwner: the worker's reports, a pushed notification (dumped to "Logs" when logging is on),
   // and event 3 on the driver node when the server cannot listen.
@@ -143,7 +149,13 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   void Resync();
   void HandleAcceptedReply(std::string_view reply, std::string_view commandText, LONG objectId);
   void ApplySnapshot(std::string_view reply, bool zones);
-  void HandlePulledEvents(std::string_view reply);
+  // The reply to a pull of the journal, whatever it is: its events, then the next pull if one is
+  // due.
+  void HandlePull(std::string_view reply);
+  // Whether every pulled event was stored.
+  bool HandlePulledEvents(std::string_view reply);
+  // Queues "Events:" + LastMesID + ":0".
+  void QueuePull();
   // Where a logged copy (a reply, a notification dump) goes: LogsFolder()/fileName when logging is
   // on, nowhere otherwise.
   std::optional<std::filesystem::path> LoggedCopy(std::string_view fileName) const;
@@ -167,6 +179,7 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   std::mutex reloadLock_;  // serialises SetRegistryHandle
 
   TCommandList commandQueue_;
+  EventPulls eventPulls_;  // the pulls of the journal in commandQueue_
 
   // Serialises recomputing a zone's maximum (WriteNodeState). Held across the node reads and the
   // write of the maximum; those host calls never call back into the driver.

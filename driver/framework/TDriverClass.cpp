@@ -50,9 +50,19 @@ HRESULT TDriverClass::CreateInstance(LONG driverId, LONG station, IUnknown** ins
 }
 
 HRESULT TDriverClass::Clear() {
+  instancesWork_.CloseAndWait();
   Core.Reset();
   Instances.Clear();
   NetDrivers.Clear();
+  return S_OK;
+}
+
+HRESULT TDriverClass::BeginWork() {
+  return instancesWork_.Enter() ? S_OK : S_FALSE;
+}
+
+HRESULT TDriverClass::EndWork() {
+  instancesWork_.Leave();
   return S_OK;
 }
 

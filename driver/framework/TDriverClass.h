@@ -3,7 +3,9 @@
 #include "common/com/ComObject.h"
 #include "common/host/Core.h"
 #include "common/host/DriverInterfaces.h"
+#include "driver/framework/IDriverClassWork.h"
 #include "driver/framework/InterfaceList.h"
+#include "driver/framework/WorkGate.h"
 
 namespace pyravex {
 
@@ -11,15 +13,17 @@ namespace pyravex {
 // and has it create the driver's device instances and network relays, which it keeps in creation
 // order. It routes commands for network objects to the matching relay. Host threads call it at
 // any time; the two lists carry their own locks and the class adds none (the host sets the number
-// and the core before it uses the class from several threads).
-class TDriverClass : public com::ComObject<IBCustomDeviceClass> {
+// and the core before it uses the class from several threads, and clears it last). The instances'
+// work on threads of their own enters through IDriverClassWork, so that Clear waits for it.
+class TDriverClass : public com::ComObject<IBCustomDeviceClass, IDriverClassWork> {
  public:
   // 3: creates an object of InstanceClassId, lists it, then initialises it with this class. An
   // object that is not a device instance fails the call but stays listed.
   HRESULT STDMETHODCALLTYPE CreateInstance(LONG driverId, LONG station,
                                            IUnknown** instance) override;
   HRESULT STDMETHODCALLTYPE Reserved4() override { return S_OK; }
-  // 5: releases the core and every listed instance and relay.
+  // 5: refuses the instances' work from then on, waits for the work in flight, then releases the
+  // core and every listed instance and relay.
   HRESULT STDMETHODCALLTYPE Clear() override;
   HRESULT STDMETHODCALLTYPE GetCore(IUnknown** core) override;
   // 7: fails with E_NOINTERFACE, keeping the old core, when `core` is not an IBCore.
@@ -51,6 +55,9 @@ class TDriverClass : public com::ComObject<IBCustomDeviceClass> {
   HRESULT STDMETHODCALLTYPE RefreshRegistry(LONG) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Reserved25(LONG, LONG) override { return S_OK; }
 
+  HRESULT STDMETHODCALLTYPE BeginWork() override;
+  HRESULT STDMETHODCALLTYPE EndWork() override;
+
  protected:
   // The core as set by SetCore; throws when there is none.
   com::ComPtr<IBCore> RequireCore() const;
@@ -61,6 +68,9 @@ class TDriverClass : public com::ComObject<IBCustomDeviceClass> {
   InterfaceList<IBNetDriver> NetDrivers;
   CLSID InstanceClassId = GUID_NULL;
   CLSID NetDriverClassId = GUID_NULL;
+
+ private:
+  WorkGate instancesWork_;
 };
 
 }  // namespace pyravex

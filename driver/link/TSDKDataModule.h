@@ -42,7 +42,8 @@ class TSDKDataModule final : public FireSecLink {
   // The server's request handler, for every request whatever its method and path: reads the body
   // (at most NotificationServer::kMaxBodyBytes, else status 413) and hands it to the owner.
   // Answers 200 with an empty body when the notification was taken, 500 when it had no body or
-  // was not well-formed XML, or when anything else failed. Never throws.
+  // was not well-formed XML, when its events could not all be stored, or when anything else
+  // failed. Never throws.
   void HandleNotificationRequest(const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& content);
 

@@ -103,16 +103,16 @@ class EventPoster {
   DATE time_ = 0;
 };
 
-void ProcessEvent(NotificationTarget& target, const EquipmentRegistry& registry,
-                  const pugi::xml_node& event, bool pulled) {
-  if (!pulled) {
-    const std::string_view number = event.attribute("IDEvents").as_string();
-    const std::optional<std::int32_t> taken = text::ParseDecimal(number);
-    if (!taken)
-      throw NumberFormatError("'" + std::string(number) + "' is not an event number");
-    target.SetLastMesID(*taken);
-    target.SaveLastMesID();
-  }
+std::int32_t EventNumber(const pugi::xml_node& event) {
+  const std::string_view number = event.attribute("IDEvents").as_string();
+  const std::optional<std::int32_t> parsed = text::ParseDecimal(number);
+  if (!parsed)
+    throw NumberFormatError("'" + std::string(number) + "' is not an event number");
+  return *parsed;
+}
+
+void PostEvent(NotificationTarget& target, const EquipmentRegistry& registry,
+               const pugi::xml_node& event) {
   EventPoster poster(target, event);
   if (const pugi::xml_attribute zone = event.attribute("IDZones")) {
     if (const TDevItem* item = registry.FindZone(zone.as_string()))
@@ -123,14 +123,24 @@ void ProcessEvent(NotificationTarget& target, const EquipmentRegistry& registry,
 
 }  // namespace
 
-void ParseEvents(NotificationTarget& target, const pugi::xml_node& root, bool pulled) {
+bool ParseEvents(NotificationTarget& target, const pugi::xml_node& root) {
+  // False only from the first host call of an event until its number has been persisted.
+  bool stored = true;
   RunProtected(kEventListFailure, [&] {
     const std::shared_ptr<const EquipmentRegistry> registry = target.Registry();
     for (const pugi::xml_node& event : root.children("event")) {
-      if (event.attribute("IDEvents") && event.attribute("DT") && event.attribute("EventRawData"))
-        ProcessEvent(target, *registry, event, pulled);
+      if (!event.attribute("IDEvents") || !event.attribute("DT") ||
+          !event.attribute("EventRawData"))
+        continue;
+      const std::int32_t number = EventNumber(event);
+      stored = false;
+      PostEvent(target, *registry, event);
+      target.SetLastMesID(number);
+      target.SaveLastMesID();
+      stored = true;
     }
   });
+  return stored;
 }
 
 std::optional<logging::LocalDateTime> ParseEventTime(std::string_view text) {

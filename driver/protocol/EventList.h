@@ -17,12 +17,15 @@ class NotificationTarget;
 // event for its zone (when it names a known one) and for its device (which may be unknown), with
 // the code composed from two bytes of its raw data and the item's type code. "EventDesc" texts
 // that report the loss or the return of the link to a device act on the target (state 2
-// everywhere, a state request). A pushed list moves the target's LastMesID to each event's number
-// and persists it after every event; a pulled list leaves it alone.
+// everywhere, a state request). Once an event has been posted, the target's LastMesID moves to its
+// number and is persisted, so that LastMesID never passes an event the host has not taken.
 //
-// Processed as one block: a failure (an "IDEvents" that is not a number in a pushed list, a host
-// call) ends the list with a diagnostic, keeping what was done before. Never throws. Any thread.
-void ParseEvents(NotificationTarget& target, const pugi::xml_node& root, bool pulled);
+// Processed as one block: a failure (an "IDEvents" that is not a number, a host call) ends the
+// list with a diagnostic, keeping what was done before. Returns false when a host call failed: the
+// events from that one on are not in the journal and LastMesID stays before them, so pulling the
+// journal from LastMesID brings them again. An "IDEvents" that is not a number returns true: a
+// pull would bring the same text. Never throws. Any thread.
+bool ParseEvents(NotificationTarget& target, const pugi::xml_node& root);
 
 // "dd.MM.yyyy hh:mm:ss" (two-digit day, month, hour, minute and second, four-digit year, 24-hour
 // clock) as a valid local date and time; nullopt for any other text.

@@ -24,7 +24,8 @@ class LinkOwner : public IUnknown {
 
   // One pushed notification, on a connection thread of the server, with the local time it
   // arrived. Nullopt when it was taken (whatever it held), or why it was refused without any
-  // change: the body is empty or not a well-formed XML document. Several may run at once.
+  // change: the body is empty or not a well-formed XML document, or the owner is shutting down.
+  // Several may run at once.
   virtual std::optional<std::string> HandleNotification(std::string_view body,
                                                         const logging::LocalDateTime& received) = 0;
 

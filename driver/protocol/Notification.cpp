@@ -21,14 +21,23 @@ bool IsStatusMessage(const pugi::xml_node& root) {
   return std::string_view(root.name()) == "Notification" && root.attribute("Status");
 }
 
+// An event list the host could not take whole is refused, so that the peer sees it was not taken;
+// the target pulls the events again.
+std::optional<std::string> TakeEvents(NotificationTarget& target, const pugi::xml_node& root) {
+  if (!target.TakesPushedEvents())
+    return "earlier events could not be stored; they are being pulled again";
+  if (ParseEvents(target, root))
+    return std::nullopt;
+  target.PushedEventsNotStored();
+  return "the events could not be stored; they are being pulled again";
+}
+
 void Dispatch(NotificationTarget& target, const pugi::xml_node& root) {
   const std::string_view name = root.name();
   if (name == "States")
     ApplyDeviceStateChanges(target, root);
   else if (name == "ZoneStates")
     ApplyZoneStateChanges(target, root);
-  else if (name == "Events")
-    ParseEvents(target, root, /*pulled=*/false);
 }
 
 }  // namespace
@@ -49,6 +58,8 @@ std::optional<std::string> ProcessNotification(
     return std::nullopt;
   if (dumpFile)
     NotificationDumps::Process().Save(document, *dumpFile);
+  if (std::string_view(root.name()) == "Events")
+    return TakeEvents(target, root);
   RunProtected(kGeneralFailure, [&] { Dispatch(target, root); });
   return std::nullopt;
 }

@@ -20,9 +20,10 @@ class NotificationTarget;
 // the diagnostic log and skip the rest of the list or of the document; what was done before
 // stays done.
 //
-// Returns nullopt when the notification was taken (whatever it held), or why it was refused
-// without any change: the body is empty or not a well-formed XML document. Any thread; several
-// notifications may be processed at once.
+// Returns nullopt when the notification was taken (whatever it held), or why it was not: the body
+// is empty or not a well-formed XML document (nothing changed), or an event list's events could
+// not all be stored (those before the failure stay; the target pulls the rest again). Any thread;
+// several notifications may be processed at once.
 std::optional<std::string> ProcessNotification(
     NotificationTarget& target, std::string_view body,
     const std::optional<std::filesystem::path>& dumpFile);

@@ -30,6 +30,13 @@ class NotificationTarget : public StateWriter {
   virtual void SetLastMesID(LONG value) = 0;
   virtual void SaveLastMesID() = 0;
 
+  // Whether a pushed event list may be taken now. Not while events the host could not store are
+  // owed: the pull that brings them again brings the list's events too.
+  virtual bool TakesPushedEvents() = 0;
+  // A pushed list's events could not all be stored (ParseEvents): the journal is to be pulled
+  // again from LastMesID.
+  virtual void PushedEventsNotStored() = 0;
+
  protected:
   ~NotificationTarget() = default;
 };

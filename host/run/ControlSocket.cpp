@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 // An import's reply carries its report: a plan or a listing of a large site.
 constexpr std::size_t kMaxReplyBytes = 64 * 1024 * 1024;
-constexpr std::chrono::seconds kClientPatience{5};
 
 std::string SystemError(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
@@ -105,12 +104,17 @@ bool IsHostRunning(const std::filesystem::path& database) {
   return posix::ConnectLocal(ControlSocketPath(database)).socket.IsOpen();
 }
 
-ControlServer::ControlServer(const std::filesystem::path& database) : server_(Listen(database)) {}
+ControlServer::ControlServer(const std::filesystem::path& database,
+                             std::chrono::milliseconds patience)
+    : server_(Listen(database, patience)) {}
 
-posix::LocalSocketServer ControlServer::Listen(const std::filesystem::path& database) {
+posix::LocalSocketServer ControlServer::Listen(const std::filesystem::path& database,
+                                               std::chrono::milliseconds patience) {
   try {
     // Operator commands are for this user only.
-    return posix::LocalSocketServer(ControlSocketPath(database), {true, kClientPatience});
+    return posix::LocalSocketServer(
+        ControlSocketPath(database),
+        {.ownerOnly = true, .patience = patience, .maxConnections = kMaxClients});
   } catch (const posix::SocketInUse&) {
     throw std::runtime_error("another velantis-host is already running on " + database.string());
   }

@@ -2,6 +2,7 @@
 
 #include "common/host/PluginInterfaces.h"
 #include "common/notice/Notice.h"
+#include "driver/core/ConfigurationCommand.h"
 #include "driver/core/ConfigurationWindow.h"
 #include "tests/driver_instance/InstanceFixture.h"
 
@@ -251,10 +252,11 @@ TEST_F(ConfigurationWindow, ARefusedLockShowsTheLockManagersMessage) {
   host::CheckHost(manager->ReleaseLock(heldId), "ReleaseLock");
 }
 
-// A core that offers no locks: forwards the core's services and answers nothing else.
-class CoreWithoutLocks : public com::ComObject<IBCore> {
+// A core that forwards the core's services and answers `Extra` interfaces of its own only.
+template <class... Extra>
+class ForwardingCore : public com::ComObject<IBCore, Extra...> {
  public:
-  explicit CoreWithoutLocks(com::ComPtr<IBCore> core) : core_(std::move(core)) {}
+  explicit ForwardingCore(com::ComPtr<IBCore> core) : core_(std::move(core)) {}
   HRESULT STDMETHODCALLTYPE GetDatabaseState(IBDatabaseState** state) override {
     return core_->GetDatabaseState(state);
   }
@@ -274,15 +276,60 @@ class CoreWithoutLocks : public com::ComObject<IBCore> {
     return core_->GetObjectRegistry(registry);
   }
 
- private:
+ protected:
   com::ComPtr<IBCore> core_;
 };
+
+// A core that offers no locks.
+using CoreWithoutLocks = ForwardingCore<>;
+
+// A core whose lock manager grants the core's locks but fails every release (after letting the
+// lock go, so that the test's core stays clean).
+class CoreWithFailingUnlock : public ForwardingCore<IBLockProvider, IBLockManager> {
+ public:
+  using ForwardingCore::ForwardingCore;
+  HRESULT STDMETHODCALLTYPE GetLockManager(IBLockManager** manager) override {
+    AddRef();
+    *manager = this;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RequestLock(BSTR request, LONG* lockId, BSTR* message,
+                                        VARIANT_BOOL* granted) override {
+    return CoreManager()->RequestLock(request, lockId, message, granted);
+  }
+  HRESULT STDMETHODCALLTYPE ReleaseLock(LONG lockId) override {
+    CoreManager()->ReleaseLock(lockId);
+    return E_FAIL;
+  }
+
+ private:
+  com::ComPtr<IBLockManager> CoreManager() {
+    com::ComPtr<IBLockManager> manager;
+    core_.As<IBLockProvider>()->GetLockManager(manager.ReleaseAndGetAddressOf());
+    return manager;
+  }
+};
+
+TEST_F(ConfigurationWindow, AFailedUnlockAfterTheWindowPostsEvent21AndKeepsTheWindowsResult) {
+  RegisterConfigurator();
+  const auto core = com::MakeCom<CoreWithFailingUnlock>(core_);
+  for (const VARIANT_BOOL saved : {VARIANT_TRUE, VARIANT_FALSE}) {
+    ClearEvents();
+    script_.Saved = saved;
+    EXPECT_EQ(RunConfigurationCommand(*core.Get(), "TRubezhR3Int.ExecuteCommand"),
+              saved != VARIANT_FALSE);
+    EXPECT_TRUE(script_.LockHeldDuringShow);
+    EXPECT_EQ(EventCodes(), (std::vector<std::pair<LONG, LONG>>{{0, 21}})) << "saved " << saved;
+  }
+  EXPECT_NE(DiagnosticLog().find("IBLockManager.ReleaseLock"), std::string::npos);
+}
 
 TEST_F(ConfigurationWindow, ACoreWithoutLocksShowsTheWindowWithoutOne) {
   RegisterConfigurator();
   const auto bare = com::MakeCom<CoreWithoutLocks>(core_);
   script_.Saved = VARIANT_TRUE;
-  EXPECT_TRUE(OpenConfigurationWindow(*bare.Get()));
+  EXPECT_TRUE(OpenConfigurationWindow(*bare.Get()).Shown);
   EXPECT_EQ(script_.Shows, 1);
   EXPECT_FALSE(script_.LockHeldDuringShow);
 }

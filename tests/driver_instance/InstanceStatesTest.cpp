@@ -164,8 +164,18 @@ TEST_F(States, LastEventIdReplyAsksForTheMissingEvents) {
     instance_->HandleReply(c.Reply, "LastEventID", false, 0);
     EXPECT_EQ(Queue(), c.Queued) << c.Description;
     EXPECT_EQ(instance_->LastMesID(), c.Stored) << c.Description;
+    // The worker answers the pull, which lets the next one go.
+    for (const TCommand& pull : Queue())
+      instance_->HandleReply("<Events/>", pull.CommandText, false, 0);
   }
   EXPECT_NE(DiagnosticLog().find("TRubezhR3Int.HandleReply: Exception"), std::string::npos);
+
+  // One pull at a time: two pulls from the same number would bring the same events twice.
+  instance_->CommandQueue().Clear();
+  instance_->SetLastMesID(1400);
+  instance_->HandleReply("1500", "LastEventID", false, 0);
+  instance_->HandleReply("1501", "LastEventID", false, 0);
+  EXPECT_EQ(Queue(), (std::vector<TCommand>{{"Events:1400:0", 0, false}}));
 }
 
 TEST_F(States, SnapshotsNeedStateDefinitions) {
@@ -225,7 +235,7 @@ TEST_F(States, InactiveInstanceAppliesNoSnapshot) {
   EXPECT_FALSE(std::filesystem::exists(LogsFolder() / "UpdateStates.xml"));
 }
 
-TEST_F(States, PulledEventListsAreSavedAndParsedWithoutTakingTheirNumbers) {
+TEST_F(States, PulledEventListsAreSavedAndParsedAndTheirNumbersTakenOver) {
   instance_->SetLastMesID(1400);
   const std::string device1 = R"( DT="05.03.2024 17:08:09" EventRawData="38 00 00 00 00 04" )"
                               R"(IDDevices="UID-1"/>)";
@@ -234,7 +244,7 @@ TEST_F(States, PulledEventListsAreSavedAndParsedWithoutTakingTheirNumbers) {
                          "Events:1400:0", false, 0);
   EXPECT_EQ(EventCodes(), (Codes{{Id(device1_), 0x3804000D}, {Id(device1_), 0x3804000D}}))
       << "both events, with the detector's type code";
-  EXPECT_EQ(instance_->LastMesID(), 1400) << "a pulled list leaves the number alone";
+  EXPECT_EQ(instance_->LastMesID(), 1402) << "so that the next pull does not bring them again";
   EXPECT_NE(testkit::ReadFile(LogsFolder() / "UnBufferize.xml").find("IDEvents=\"1402\""),
             std::string::npos);
 

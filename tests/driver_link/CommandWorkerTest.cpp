@@ -145,10 +145,50 @@ TEST_F(CommandWorkerTest, TheFirstAnswerBringsTheLinkUpAndResynchronises) {
       << "reset to not guarded: its type has OnGuard";
   EXPECT_EQ(driver_->State(site_.ZoneIds[1]), host_state::kGuarded);
   EXPECT_EQ(Events(site_.DeviceIds[0], 0x3804000D), 1u) << "the pulled event";
-  EXPECT_EQ(driver_->Instance().LastMesID(), 1400) << "a pulled list leaves the number alone";
-  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1400);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 1501)
+      << "a pulled event is taken over: the next pull does not bring it again";
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1501);
   EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Logs" / "UnBufferize.xml"))
       << "kept whatever logging says";
+}
+
+TEST_F(CommandWorkerTest, PushedEventsTheJournalCouldNotTakeArePulledByTheWorker) {
+  // The peer's journal holds 1401 and 1402; the pull is answered once the test lets it.
+  const std::string events =
+      R"(<Events><event IDEvents="1401" DT="05.03.2024 17:08:01" EventRawData="38 00 00 00 00 04" )"
+      R"(IDDevices="AAAA0000-0000-0000-0000-000000000001"/><event IDEvents="1402" )"
+      R"(DT="05.03.2024 17:08:02" EventRawData="38 00 00 00 00 04" )"
+      R"(IDDevices="AAAA0000-0000-0000-0000-000000000001"/></Events>)";
+  std::promise<void> letPullThrough;
+  const std::shared_future<void> pullMayPass = letPullThrough.get_future().share();
+  const StopsLinkAtEnd stop(driver_, peer_);
+  peer_.SetResponder([&](const std::string& command) {
+    if (command == "LastEventID")
+      return PeerReply{200, "1400"};
+    if (command.starts_with("Events:")) {
+      pullMayPass.wait_for(30s);
+      return PeerReply{200, events};
+    }
+    return SiteReply(command);
+  });
+  peer_.Up();
+  Host(/*logging=*/false, /*lastMesId=*/1400);
+  driver_->Start();
+  ASSERT_TRUE(CommandsReach(4));  // the resynchronisation
+  ASSERT_TRUE(QueueDrained());
+
+  JournalTakesOnly(site_.File, 0);
+  EXPECT_EQ(PostNotification(layout_.PortServer, events), 500);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 1400);
+  JournalTakesOnly(site_.File, std::nullopt);
+  letPullThrough.set_value();
+  ASSERT_TRUE(Eventually([&] { return driver_->Instance().LastMesID() == 1402; }));
+  driver_->Stop();
+
+  const std::vector<std::string> commands = peer_.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "Events:1400:0"), 1);
+  EXPECT_EQ(Events(site_.DeviceIds[0], 0x3804000D), 2u) << "1401 and 1402, once each";
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 1402);
 }
 
 TEST_F(CommandWorkerTest, ThreeFailuresReportTheLossOnceAndTheReturnResynchronises) {

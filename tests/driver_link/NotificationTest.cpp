@@ -434,6 +434,59 @@ TEST_F(HostedNotificationTest, AnEventNumberThatIsNotANumberEndsTheList) {
   EXPECT_NE(NewDiagnostics().find("Ошибка в разборе событий. Код ошибки "), std::string::npos);
 }
 
+// A journal that cannot be written (a full disk): the events it did not take are refused to the
+// peer, LastMesID stays at the last one taken, and they are pulled again, one pull at a time,
+// until the journal takes them; each reaches the journal once.
+TEST_F(HostedNotificationTest, EventsTheJournalCannotTakeAreRefusedAndPulledAgainUntilTaken) {
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
+  // Each event carries its number as its second, to tell them apart in the journal.
+  const auto events = [&](std::initializer_list<int> numbers) {
+    std::string list;
+    for (const int number : numbers)
+      list += Event(number, kRaw3804, device0, "05.03.2024 17:08:" + std::to_string(number));
+    return EventsDocument(list);
+  };
+  const auto answerPull = [&](std::initializer_list<int> numbers) {
+    const std::vector<std::string> queued = Queued();
+    driver_->Instance().CommandQueue().Clear();  // as the worker takes it
+    driver_->Instance().HandleReply(events(numbers), queued.at(0), false, 0);
+  };
+
+  JournalTakesOnly(site_.File, 1);
+  EXPECT_EQ(Post(events({16, 17, 18})), 500);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 16) << "the last event the journal took";
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 16);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}));
+
+  EXPECT_EQ(Post(events({19})), 500) << "nothing is taken past events still owed";
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"})) << "one pull at a time";
+
+  answerPull({17, 18, 19});
+  EXPECT_EQ(driver_->Instance().LastMesID(), 16);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}))
+      << "pulled again: a list was refused while the pull was under way";
+
+  JournalTakesOnly(site_.File, std::nullopt);
+  answerPull({17, 18, 19});
+  EXPECT_EQ(driver_->Instance().LastMesID(), 19);
+  EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 19);
+  EXPECT_TRUE(Queued().empty()) << "nothing owed any more";
+  EXPECT_EQ(Post(events({20})), 200);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 20);
+
+  const auto journal = driver_->Recorder().Events();
+  for (int second = 16; second <= 20; ++second) {
+    logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [&](const host::storage::JournalEntry& entry) {
+                              return entry.objectId == Device(0) &&
+                                     entry.eventTime == ToAutomationDate(time);
+                            }),
+              1)
+        << "event " << second;
+  }
+}
+
 TEST_F(HostedNotificationTest, IncompleteEventsAreSkipped) {
   const std::size_t events = driver_->Recorder().Events().size();
   const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";

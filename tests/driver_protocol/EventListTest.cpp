@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,17 @@ using testing_support::kDevice;
 using testing_support::kZone;
 using testing_support::RecordingTarget;
 
-std::vector<std::string> Parse(const std::string& events, bool pulled) {
+// The calls a list makes on the target, and whether it was stored whole.
+struct Parsed {
+  std::vector<std::string> calls;
+  bool stored;
+};
+
+Parsed Parse(const std::string& events, RecordingTarget target = {}) {
   pugi::xml_document document;
   LoadReplyDocument(document, "<Events>" + events + "</Events>");
-  RecordingTarget target;
-  ParseEvents(target, document.document_element(), pulled);
-  return target.Calls();
+  const bool stored = ParseEvents(target, document.document_element());
+  return {target.Calls(), stored};
 }
 
 std::string Event(const std::string& rawData, const std::string& items) {
@@ -35,11 +42,10 @@ std::string Event(const std::string& rawData, const std::string& items) {
 constexpr const char* kZero = "00 00 00 00 00 00";
 constexpr const char* kZoneAndDevice = R"(IDZones="7" IDDevices="{UID-1}")";
 
-TEST(EventListTest, EachItemAnEventNamesIsPostedForAndActedOnInTurn) {
+TEST(EventListTest, EachItemAnEventNamesIsPostedForAndActedOnInTurnThenItsNumberIsTaken) {
   struct Case {
     const char* description;
     std::string event;
-    bool pulled;
     std::vector<std::string> calls;
   };
   const std::string zone = "event " + std::to_string(kZone) + " ";
@@ -47,29 +53,48 @@ TEST(EventListTest, EachItemAnEventNamesIsPostedForAndActedOnInTurn) {
   const Case cases[] = {
       {"a coded event: the zone without a type code, then the device with it",
        Event("38 00 00 00 00 04", kZoneAndDevice),
-       false,
-       {"LastMesID 5", "save LastMesID", zone + "939786240", device + "939786253"}},
+       {zone + "939786240", device + "939786253", "LastMesID 5", "save LastMesID"}},
       {"the loss of the link to a device acts once for the zone and once for the device",
        Event(kZero, std::string(kZoneAndDevice) + R"( EventDesc="Потеря связи с прибором")"),
-       false,
-       {"LastMesID 5", "save LastMesID", "mark all unlinked", "request states", zone + "121",
-        "mark all unlinked", "request states", device + "121"}},
-      {"the return of the link, pulled: the number stays",
+       {"mark all unlinked", "request states", zone + "121", "mark all unlinked", "request states",
+        device + "121", "LastMesID 5", "save LastMesID"}},
+      {"the return of the link",
        Event(kZero,
              std::string(kZoneAndDevice) + R"( EventDesc="Соединение с прибором восстановлено")"),
-       true,
-       {"request states", zone + "376", "request states", device + "376"}},
+       {"request states", zone + "376", "request states", device + "376", "LastMesID 5",
+        "save LastMesID"}},
       {"an unknown device still acts, but nothing is posted for it",
        Event(kZero, R"(IDDevices="UID-9" EventDesc="Соединение с прибором восстановлено")"),
-       true,
-       {"request states"}},
+       {"request states", "LastMesID 5", "save LastMesID"}},
       {"a zone the registry does not know is passed over; the device is still served",
        Event("38 00 00 00 00 04", R"(IDZones="8" IDDevices="UID-1")"),
-       true,
-       {device + "939786253"}},
+       {device + "939786253", "LastMesID 5", "save LastMesID"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Parse(c.event, c.pulled), c.calls) << c.description;
+  for (const Case& c : cases) {
+    const Parsed parsed = Parse(c.event);
+    EXPECT_EQ(parsed.calls, c.calls) << c.description;
+    EXPECT_TRUE(parsed.stored) << c.description;
+  }
+}
+
+TEST(EventListTest, AHostThatFailsEndsTheListBeforeTheNumberOfTheEventItDidNotTake) {
+  const std::string device = "event " + std::to_string(kDevice) + " 939786253";
+  const auto numbered = [](int number) {
+    return "<event IDEvents=\"" + std::to_string(number) +
+           R"(" DT="05.03.2024 17:08:09" EventRawData="38 00 00 00 00 04" IDDevices="UID-1"/>)";
+  };
+  RecordingTarget target;
+  target.FailAfterPosts(1);
+  const Parsed parsed = Parse(numbered(5) + numbered(6) + numbered(7), target);
+  EXPECT_EQ(parsed.calls, (std::vector<std::string>{device, "LastMesID 5", "save LastMesID"}));
+  EXPECT_FALSE(parsed.stored);
+}
+
+TEST(EventListTest, AnEventNumberThatIsNotANumberEndsTheListAsTaken) {
+  const Parsed parsed = Parse(
+      R"(<event IDEvents="x" DT="05.03.2024 17:08:09" EventRawData="38" IDDevices="UID-1"/>)");
+  EXPECT_TRUE(parsed.calls.empty());
+  EXPECT_TRUE(parsed.stored) << "a pull would bring the same text";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,17 +26,25 @@ class RecordingTarget final : public NotificationTarget {
     calls_.push_back("state " + std::to_string(objectId) + " " + std::to_string(hostState));
   }
   void PostEvent(LONG objectId, LONG eventCode, DATE) override {
+    if (postsBeforeFailure_ && (*postsBeforeFailure_)-- == 0)
+      throw std::runtime_error("the journal cannot be written");
     calls_.push_back("event " + std::to_string(objectId) + " " + std::to_string(eventCode));
   }
   void MarkAllNoLink() override { calls_.push_back("mark all unlinked"); }
   void RequestStates() override { calls_.push_back("request states"); }
   void SetLastMesID(LONG value) override { calls_.push_back("LastMesID " + std::to_string(value)); }
   void SaveLastMesID() override { calls_.push_back("save LastMesID"); }
+  bool TakesPushedEvents() override { return true; }
+  void PushedEventsNotStored() override { calls_.push_back("not stored"); }
+
+  // The host takes this many posts, then fails every one.
+  void FailAfterPosts(int posts) { postsBeforeFailure_ = posts; }
 
   const std::vector<std::string>& Calls() const { return calls_; }
 
  private:
   std::vector<std::string> calls_;
+  std::optional<int> postsBeforeFailure_;
   const std::shared_ptr<const EquipmentRegistry> registry_ =
       std::make_shared<const EquipmentRegistry>(
           std::vector<TDevItem>{TDevItem("UID-1", kDetectorType, kDevice, "1\\1")},

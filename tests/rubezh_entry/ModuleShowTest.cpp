@@ -73,7 +73,10 @@ TEST_F(ModuleShowTest, TheDriversCommandZeroOpensTheWindowUnderTheWriteLock) {
     shown = true;
     Close(window);
   });
-  EXPECT_TRUE(pyravex::OpenConfigurationWindow(*site_.CoreInterface().Get()));
+  const pyravex::ConfigurationWindowRun run =
+      pyravex::OpenConfigurationWindow(*site_.CoreInterface().Get());
+  EXPECT_TRUE(run.Shown);
+  EXPECT_FALSE(run.ReleaseFailure) << "the lock was released";
   EXPECT_TRUE(shown);
   EXPECT_TRUE(configurationNotices_.empty());
 }
