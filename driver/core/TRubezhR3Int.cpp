@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <system_error>
 
 #include "common/com/Bstr.h"
 #include "common/com/ModulePath.h"
