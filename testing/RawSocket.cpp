@@ -42,8 +42,7 @@ std::optional<RawConnection> RawConnection::Connect(const std::string& address, 
   return RawConnection(fd);
 }
 
-RawConnection::RawConnection(RawConnection&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
+RawConnection::RawConnection(RawConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 RawConnection& RawConnection::operator=(RawConnection&& other) noexcept {
   std::swap(fd_, other.fd_);

@@ -209,15 +209,16 @@ void NotificationConnection::Refuse(int status) {
   reply_.keep_alive(false);
   reply_.prepare_payload();
   stream_.expires_after(NotificationServer::kHeadDeadline);
-  http::async_write(stream_, reply_, [self = shared_from_this()](const error_code& error, std::size_t) {
-    if (error || self->shuttingDown_) {
-      self->Close();
-      return;
-    }
-    error_code ignored;
-    self->stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    self->Drain();
-  });
+  http::async_write(
+      stream_, reply_, [self = shared_from_this()](const error_code& error, std::size_t) {
+        if (error || self->shuttingDown_) {
+          self->Close();
+          return;
+        }
+        error_code ignored;
+        self->stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        self->Drain();
+      });
 }
 
 void NotificationConnection::Drain() {

@@ -31,8 +31,8 @@ class HostileClientTest : public ::testing::Test {
     driver_.reset();
     layout_ = StandardSite(FreePort(), FreePort());
     layout_.Ip = firesecAddress;
-    site_ = CreateSiteDatabase(folder_.Path() / ("host" + std::to_string(++hosts_) + ".db"),
-                               layout_);
+    site_ =
+        CreateSiteDatabase(folder_.Path() / ("host" + std::to_string(++hosts_) + ".db"), layout_);
     driver_ = std::make_unique<HostedDriver>(site_, folder_.Path());
     driver_->RefreshRegistry();
   }
