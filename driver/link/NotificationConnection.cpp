@@ -68,12 +68,18 @@ NotificationConnection::~NotificationConnection() {
 }
 
 void NotificationConnection::Start() {
-  ReadHead();
+  asio::post(stream_.get_executor(), [self = shared_from_this()] { self->ReadHead(); });
 }
 
 void NotificationConnection::Shutdown() {
-  shuttingDown_ = true;
-  if (!inHandler_)
+  asio::post(stream_.get_executor(), [self = shared_from_this()] {
+    self->shuttingDown_ = true;
+    self->CloseUnlessReplying();
+  });
+}
+
+void NotificationConnection::CloseUnlessReplying() {
+  if (!replying_)
     Close();
 }
 
@@ -116,7 +122,9 @@ void NotificationConnection::OnHead(const error_code& error) {
   }
   // The deadline of the body runs from here, also while it waits for its turn.
   stream_.expires_after(NotificationServer::kBodyDeadline);
-  host_.AwaitBodySlot([self = shared_from_this()] { self->OnBodySlot(); });
+  host_.AwaitBodySlot([self = shared_from_this()] {
+    asio::post(self->stream_.get_executor(), [self] { self->OnBodySlot(); });
+  });
 }
 
 void NotificationConnection::OnBodySlot() {
@@ -164,25 +172,22 @@ void NotificationConnection::OnReadFailed(const error_code& error) {
 }
 
 void NotificationConnection::Handle() {
-  inHandler_ = true;
   const bool keepAlive =
       parser_->get().keep_alive() && requests_ < NotificationServer::kKeepAliveMaxRequests;
-  // The handler owns the request: its body is freed on the handler thread, where the memory can
-  // also be given back without holding up the other connections.
-  host_.RunHandler([self = shared_from_this(), request = parser_->release(), keepAlive]() mutable {
-    const int status = Answer(self->host_.RequestHandler(), request);
-    const std::size_t bodySize = request.body().size();
-    request = {};
-    if (bodySize > NotificationServer::kReturnMemoryAfterBytes)
-      ::malloc_trim(0);
-    auto executor = self->stream_.get_executor();
-    asio::post(executor, [self = std::move(self), status, keepAlive] {
-      self->inHandler_ = false;
-      self->GiveBackBodySlot();
-      self->Reply(status, keepAlive && !self->shuttingDown_);
-    });
-  });
-  parser_.reset();
+  int status = 0;
+  std::size_t bodySize = 0;
+  {
+    const http::request<http::string_body> request = parser_->release();
+    parser_.reset();
+    status = Answer(host_.RequestHandler(), request);
+    bodySize = request.body().size();
+  }
+  GiveBackBodySlot();
+  // What a large body and its parse took goes back to the system rather than staying with the
+  // process until the next one.
+  if (bodySize > NotificationServer::kReturnMemoryAfterBytes)
+    ::malloc_trim(0);
+  Reply(status, keepAlive && !shuttingDown_);
 }
 
 void NotificationConnection::Reply(int status, bool keepAlive) {
@@ -192,8 +197,10 @@ void NotificationConnection::Reply(int status, bool keepAlive) {
   reply_.keep_alive(keepAlive);
   reply_.prepare_payload();
   stream_.expires_after(NotificationServer::kHeadDeadline);
+  replying_ = true;
   http::async_write(stream_, reply_,
                     [self = shared_from_this(), keepAlive](const error_code& error, std::size_t) {
+                      self->replying_ = false;
                       if (error || !keepAlive || self->shuttingDown_)
                         self->Close();
                       else

@@ -24,10 +24,8 @@ class NotificationConnection;
 class ConnectionHost {
  public:
   virtual const NotificationServer::Handler& RequestHandler() const = 0;
-  // Runs `job` on a handler thread; the I/O thread keeps running until the job has ended.
-  virtual void RunHandler(std::function<void()> job) = 0;
-  // Calls `granted` on the I/O thread once one more body may be received; each grant is given
-  // back with ReleaseBodySlot.
+  // Calls `granted`, on any thread, once one more body may be received; each grant is given back
+  // with ReleaseBodySlot.
   virtual void AwaitBodySlot(std::function<void()> granted) = 0;
   virtual void ReleaseBodySlot() = 0;
   // The connection is gone.
@@ -41,8 +39,9 @@ class ConnectionHost {
 // within the server's bounds and deadlines, hands each complete request to the handler, and writes
 // the status the handler decided. Refusals (413, 431, 400) close the connection after the reply.
 //
-// Threads: everything on the server's I/O thread but the handler, which runs on a handler thread
-// while the connection waits; the connection owns itself through the operations under way.
+// Threads: everything, the handler included, runs on the connection's strand of the server's I/O
+// threads (its socket's executor), one step at a time; the connection owns itself through the
+// operations under way.
 class NotificationConnection : public std::enable_shared_from_this<NotificationConnection> {
  public:
   NotificationConnection(boost::asio::ip::tcp::socket socket, ConnectionHost& host);
@@ -51,7 +50,7 @@ class NotificationConnection : public std::enable_shared_from_this<NotificationC
   NotificationConnection& operator=(const NotificationConnection&) = delete;
 
   void Start();
-  // Closes the connection at once, or after its reply when its request is in the handler.
+  // Closes the connection at once, or after the reply it is writing. Any thread.
   void Shutdown();
 
  private:
@@ -68,6 +67,7 @@ class NotificationConnection : public std::enable_shared_from_this<NotificationC
   void OnReadFailed(const boost::system::error_code& error);
   void Handle();
   void Reply(int status, bool keepAlive);
+  void CloseUnlessReplying();
   // Replies `status` and closes, after reading and dropping what the client still sends.
   void Refuse(int status);
   void Drain();
@@ -83,7 +83,7 @@ class NotificationConnection : public std::enable_shared_from_this<NotificationC
   std::size_t drained_ = 0;
   std::size_t requests_ = 0;
   bool holdsBodySlot_ = false;
-  bool inHandler_ = false;
+  bool replying_ = false;
   bool shuttingDown_ = false;
 };
 

@@ -5,12 +5,13 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
@@ -28,22 +29,24 @@ constexpr std::chrono::milliseconds kAcceptRetryPause{100};
 
 }  // namespace
 
-// One listening socket with the I/O thread that serves it and its connections, and the handler
-// threads. `stateLock_` guards the connections, the body slots and `finished_`.
+// One listening socket with the I/O threads that serve it and its connections. The handler runs
+// on the I/O thread of its connection: as many requests are in the handler at once as there are
+// I/O threads, and a request past that waits, unread, until one is free. The acceptor and each
+// connection have a strand of their own. `stateLock_` guards the connections, the body slots and
+// `running_`.
 class NotificationServer::Listener final : public ConnectionHost {
  public:
   explicit Listener(const Handler& handler)
       : handler_(handler),
-        acceptor_(io_),
-        acceptRetry_(io_),
-        handlers_(kHandlersAtOnce),
-        running_(asio::make_work_guard(io_)) {}
+        io_(kHandlersAtOnce),
+        acceptor_(asio::make_strand(io_)),
+        acceptRetry_(acceptor_.get_executor()),
+        keepRunning_(asio::make_work_guard(io_)) {}
 
   ~Listener() {
     RequestStop();
-    if (thread_.joinable())
-      thread_.join();
-    handlers_.join();
+    for (std::thread& thread : threads_)
+      thread.join();
   }
 
   Listener(const Listener&) = delete;
@@ -67,31 +70,28 @@ class NotificationServer::Listener final : public ConnectionHost {
     if (error)
       return false;
     Accept();
-    thread_ = std::thread([this] { Run(); });
+    running_ = kHandlersAtOnce;
+    for (int i = 0; i < kHandlersAtOnce; ++i)
+      threads_.emplace_back([this] { Run(); });
     return true;
   }
 
   void RequestStop() {
-    asio::post(io_, [this] { StopOnIoThread(); });
+    asio::post(acceptor_.get_executor(), [this] { StopAccepting(); });
   }
 
   bool WaitFinished(std::chrono::milliseconds timeout) {
     std::unique_lock lock(stateLock_);
-    return finishedChanged_.wait_for(lock, timeout, [this] { return finished_; });
+    return finishedChanged_.wait_for(lock, timeout, [this] { return running_ == 0; });
   }
 
   bool IsFinished() {
     std::lock_guard lock(stateLock_);
-    return finished_;
+    return running_ == 0;
   }
 
   // ConnectionHost
   const Handler& RequestHandler() const override { return handler_; }
-
-  void RunHandler(std::function<void()> job) override {
-    asio::post(handlers_,
-               [job = std::move(job), keepsIoRunning = asio::make_work_guard(io_)] { job(); });
-  }
 
   void AwaitBodySlot(std::function<void()> granted) override {
     {
@@ -102,7 +102,7 @@ class NotificationServer::Listener final : public ConnectionHost {
       }
       ++bodies_;
     }
-    asio::post(io_, std::move(granted));
+    granted();
   }
 
   void ReleaseBodySlot() override {
@@ -116,7 +116,7 @@ class NotificationServer::Listener final : public ConnectionHost {
       next = std::move(waitingForBody_.front());
       waitingForBody_.pop_front();
     }
-    asio::post(io_, std::move(next));
+    next();
   }
 
   void Forget(const NotificationConnection& connection) override {
@@ -138,26 +138,28 @@ class NotificationServer::Listener final : public ConnectionHost {
     }
     {
       std::lock_guard lock(stateLock_);
-      finished_ = true;
+      --running_;
     }
     finishedChanged_.notify_all();
   }
 
+  // On the acceptor's strand, as everything that touches the acceptor.
   void Accept() {
-    acceptor_.async_accept([this](const error_code& error, tcp::socket socket) {
-      if (!acceptor_.is_open())
-        return;
-      if (error) {
-        acceptRetry_.expires_after(kAcceptRetryPause);
-        acceptRetry_.async_wait([this](const error_code& cancelled) {
-          if (!cancelled)
-            Accept();
-        });
-        return;
-      }
-      Serve(std::move(socket));
-      Accept();
-    });
+    acceptor_.async_accept(asio::make_strand(io_),
+                           [this](const error_code& error, tcp::socket socket) {
+                             if (!acceptor_.is_open())
+                               return;
+                             if (error) {
+                               acceptRetry_.expires_after(kAcceptRetryPause);
+                               acceptRetry_.async_wait([this](const error_code& cancelled) {
+                                 if (!cancelled)
+                                   Accept();
+                               });
+                               return;
+                             }
+                             Serve(std::move(socket));
+                             Accept();
+                           });
   }
 
   void Serve(tcp::socket socket) {
@@ -176,7 +178,7 @@ class NotificationServer::Listener final : public ConnectionHost {
     connection->Start();
   }
 
-  void StopOnIoThread() {
+  void StopAccepting() {
     error_code ignored;
     acceptor_.close(ignored);
     acceptRetry_.cancel();
@@ -192,16 +194,15 @@ class NotificationServer::Listener final : public ConnectionHost {
     }
     for (const auto& connection : open)
       connection->Shutdown();
-    running_.reset();
+    keepRunning_.reset();
   }
 
   const NotificationServer::Handler& handler_;
   asio::io_context io_;
-  tcp::acceptor acceptor_;          // I/O thread
-  asio::steady_timer acceptRetry_;  // I/O thread
-  asio::thread_pool handlers_;
-  asio::executor_work_guard<asio::io_context::executor_type> running_;  // I/O thread once started
-  std::thread thread_;
+  tcp::acceptor acceptor_;                                                  // the acceptor's strand
+  asio::steady_timer acceptRetry_;                                          // the acceptor's strand
+  asio::executor_work_guard<asio::io_context::executor_type> keepRunning_;  // the acceptor's strand
+  std::vector<std::thread> threads_;
 
   std::mutex stateLock_;
   std::condition_variable finishedChanged_;
@@ -209,7 +210,7 @@ class NotificationServer::Listener final : public ConnectionHost {
       connections_;                                   // guarded by stateLock_
   int bodies_ = 0;                                    // guarded by stateLock_: slots given out
   std::deque<std::function<void()>> waitingForBody_;  // guarded by stateLock_
-  bool finished_ = false;                             // guarded by stateLock_: the I/O has ended
+  int running_ = 0;                                   // guarded by stateLock_: I/O threads
 };
 
 NotificationServer::NotificationServer(Handler handler, std::chrono::milliseconds stopWait)
