@@ -30,7 +30,6 @@ class FireSecClient {
   // What a failed exchange leaves and what a response without body bytes leaves.
   static constexpr std::string_view kFailedReply = "";
   static constexpr std::string_view kNoBodyReply = "CmdID";
-  static constexpr std::string_view kAccept = CommandExchange::kAccept;
 
   // One worker's right to its exchanges; it must outlive every Exchange and Abort call naming it.
   class ExchangeTicket {

@@ -22,10 +22,11 @@ enum class ListenScope {
   LoopbackOnly,  // 127.0.0.1 alone: nothing outside this computer reaches it
 };
 
-// The HTTP server that receives the FireSec integration client's notifications: one I/O thread
-// serves every connection asynchronously, so that clients that are slow, stalled or idle cost a
-// socket each and hold nobody else up, and a small pool of handler threads hands every complete
-// request, whatever its method and path, to one handler, whose answer is the reply's status.
+// The HTTP server that receives the FireSec integration client's notifications: kHandlersAtOnce
+// I/O threads serve every connection asynchronously, so that clients that are slow, stalled or
+// idle cost a socket each and hold nobody else up, and every complete request, whatever its method
+// and path, goes to one handler on its connection's I/O thread; the handler's answer is the
+// reply's status.
 //
 // Every bound holds by construction, whatever a client sends (past each, what the client gets):
 // - the request head (request line and header lines) is at most kMaxHeadBytes: 431;
@@ -46,7 +47,7 @@ enum class ListenScope {
 // hosts or instances can never share one notification port silently.
 //
 // Threads: Listen, Stop and the destructor belong to one controlling thread at a time (the
-// caller serialises them); the handler runs on the handler threads.
+// caller serialises them); the handler runs on the I/O threads, at most kHandlersAtOnce at once.
 class NotificationServer {
  public:
   // The status of the reply to `request`: 200 when the notification was taken. Must not throw.
@@ -75,9 +76,9 @@ class NotificationServer {
   // not allowed). Call only while stopped.
   bool Listen(int port, ListenScope scope = ListenScope::EveryAddress);
 
-  // Stops accepting connections, closes every connection that is not in the handler, and waits at
-  // most the stop wait for the handlers under way. Handlers that take longer finish in the
-  // background; they are waited for by a later Stop or the destructor. No effect while stopped.
+  // Stops accepting connections, closes every connection (one in the handler after its reply),
+  // and waits at most the stop wait for the handlers under way. Handlers that take longer finish in
+  // the background; they are waited for by a later Stop or the destructor. No effect while stopped.
   void Stop();
 
   bool IsListening() const { return current_ != nullptr; }
