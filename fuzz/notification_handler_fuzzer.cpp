@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
-
 #include "testing/FreePort.h"
 #include "testing/HostedDriver.h"
 #include "testing/SiteLayout.h"
@@ -45,18 +43,8 @@ class Harness {
   }
 
   void Feed(std::string_view body) {
-    const httplib::Request request;
-    httplib::Response response;
-    const httplib::ContentReader content(
-        [&](const httplib::ContentReceiver& receiver) {
-          return body.empty() || receiver(body.data(), body.size());
-        },
-        [](const httplib::MultipartContentHeader&, const httplib::ContentReceiver&) {
-          return false;
-        });
-    driver_->Link().HandleNotificationRequest(request, response, content);
-    // -1 is the library's "not set", which it answers as 200.
-    if (response.status != -1 && response.status != 500 && response.status != 413)
+    const int status = driver_->Link().HandleNotificationRequest({"POST", "/", body});
+    if (status != 200 && status != 500 && status != 413)
       __builtin_trap();
     driver_->Instance().CommandQueue().Clear();
   }

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git python3
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libpugixml-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libcli11-dev nlohmann-json3-dev
-  libboost-stacktrace-dev
+  libboost-dev libboost-stacktrace-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   fonts-dejavu-core

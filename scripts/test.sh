@@ -27,7 +27,7 @@ if [[ "${PYRAVEX_SKIP_TSAN:-0}" != 1 ]]; then
   cmake -S . -B "$tsan" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYRAVEX_WERROR=ON \
     -DPYRAVEX_TSAN=ON -DPYRAVEX_BENCHMARKS=OFF
   cmake --build "$tsan" -j "$jobs" --target driver_link_concurrency_tests
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt} \
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
     timeout 600 "$tsan/bin/driver_link_concurrency_tests"
 fi
 

@@ -48,9 +48,10 @@ HostedDriver::HostedDriver(const SiteDatabase& site, std::filesystem::path modul
 
 HostedDriver::~HostedDriver() {
   instance_->Stop();
-  // The link drops its reference to the instance with the server.
-  link_.reset();
+  // The link lets go of the instance with its server here, and goes after it as a module's link
+  // does.
   instance_->DoneInstance();
+  link_.reset();
   core_->Shutdown();
   deviceClass_->Clear();
 }

@@ -1,9 +1,11 @@
 // Pushed one-state "States" notifications through the module's notification server, processed on
-// the driver instance hosted by the real host core, against a bare cpp-httplib server that answers
-// 200 to the same posts, in the same run. The bare server has the notification server's connection
-// settings and reads the body the same way, so the difference is the processing itself: parsing,
-// look-up, state mapping and the host's writes (the device and its zone). The figures that count
-// are the ratios printed at the end; absolute times on shared machines are noisy.
+// the driver instance hosted by the real host core, against two bare servers that answer 200 to
+// the same posts, in the same run: a cpp-httplib server with the notification server's connection
+// settings, and the notification server itself (Boost.Beast) with a handler that only answers.
+// Against the second, the difference is the processing itself: parsing, look-up, state mapping and
+// the host's writes (the device and its zone); against the first, that and the HTTP stack. The
+// figures that count are the ratios printed at the end; absolute times on shared machines are
+// noisy.
 //
 //   throughput: 4 concurrent keep-alive clients; goal: the driver at least 0.8 of the bare server
 //   latency:    median time from sending a notification to the host state being written, against
@@ -93,6 +95,27 @@ class BareServer {
   int port_ = 0;
 };
 
+// The notification server's own HTTP stack with nothing behind it.
+class BareBeastServer {
+ public:
+  BareBeastServer()
+      : server_(
+            [](const NotificationRequest& request) {
+              benchmark::DoNotOptimize(request.Body.data());
+              return 200;
+            },
+            std::chrono::seconds(3)),
+        port_(FreePort()) {
+    if (!server_.Listen(port_))
+      std::abort();
+  }
+  int Port() const { return port_; }
+
+ private:
+  NotificationServer server_;
+  int port_;
+};
+
 // The driver as a host runs it, with a recorder of when each device's state was written.
 class HostedLink {
  public:
@@ -166,6 +189,7 @@ class HostedLink {
 };
 
 BareServer* bare = nullptr;
+BareBeastServer* bareBeast = nullptr;
 HostedLink* hosted = nullptr;
 
 // A keep-alive client that sends each request at once, as a push client should: a request goes
@@ -202,6 +226,11 @@ void BM_BareServerThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_BareServerThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
 
+void BM_BareBeastThroughput(benchmark::State& state) {
+  PostOneStates(state, bareBeast->Port());
+}
+BENCHMARK(BM_BareBeastThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
+
 void BM_NotificationServerThroughput(benchmark::State& state) {
   PostOneStates(state, hosted->Port());
 }
@@ -217,8 +246,8 @@ void ReportMedian(benchmark::State& state, std::vector<double>& microseconds) {
   state.counters["median_us"] = microseconds[microseconds.size() / 2];
 }
 
-void BM_BareRoundTrip(benchmark::State& state) {
-  const auto client = PushClient(bare->Port());
+void BareRoundTrip(benchmark::State& state, int port) {
+  const auto client = PushClient(port);
   std::vector<double> microseconds;
   int round = 0;
   for (auto _ : state) {
@@ -233,7 +262,16 @@ void BM_BareRoundTrip(benchmark::State& state) {
   }
   ReportMedian(state, microseconds);
 }
+
+void BM_BareRoundTrip(benchmark::State& state) {
+  BareRoundTrip(state, bare->Port());
+}
 BENCHMARK(BM_BareRoundTrip)->UseRealTime()->MinTime(3.0);
+
+void BM_BareBeastRoundTrip(benchmark::State& state) {
+  BareRoundTrip(state, bareBeast->Port());
+}
+BENCHMARK(BM_BareBeastRoundTrip)->UseRealTime()->MinTime(3.0);
 
 void BM_NotificationToHostState(benchmark::State& state) {
   const auto client = PushClient(hosted->Port());
@@ -288,6 +326,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "BM_BareServerThroughput", "at least 0.8");
     Print("median latency, notification to host state / bare round trip",
           "BM_NotificationToHostState", "BM_BareRoundTrip", "at most 2");
+    Print("throughput, notification server / bare Beast server", "BM_NotificationServerThroughput",
+          "BM_BareBeastThroughput", "at least 0.8");
+    Print("median latency, notification to host state / bare Beast round trip",
+          "BM_NotificationToHostState", "BM_BareBeastRoundTrip", "at most 2");
   }
 
  private:
@@ -310,8 +352,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   BareServer bareServer;
+  BareBeastServer bareBeastServer;
   HostedLink hostedLink;
   bare = &bareServer;
+  bareBeast = &bareBeastServer;
   hosted = &hostedLink;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -209,4 +209,13 @@ std::string LastActivationError() {
   return lastActivationError;
 }
 
+std::vector<std::string> LoadedModules() {
+  auto& classes = TheClasses();
+  std::lock_guard lock(classes.mutex);
+  std::vector<std::string> paths;
+  for (const auto& [path, module] : classes.modules)
+    paths.push_back(path);
+  return paths;
+}
+
 }  // namespace com

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/com/Export.h"
 #include "common/com/Guid.h"
@@ -79,5 +80,8 @@ class ScopedCoInitialize {
 // Why the last CoGetClassObject or CoCreateInstance of this thread failed, in words (the
 // unregistered class, dlopen's message, the missing entry point); empty after a success.
 COM_API std::string LastActivationError();
+
+// The paths of the modules loaded and not unloaded since, in no particular order.
+COM_API std::vector<std::string> LoadedModules();
 
 }  // namespace com

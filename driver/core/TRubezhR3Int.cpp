@@ -145,6 +145,8 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG station, IUnknown* device
 
 HRESULT TRubezhR3Int::DoneInstance() {
   return host::ComMethod([&] {
+    if (link_)
+      link_->ReleaseServer(*this);
     SaveLastMesID();
     commandQueue_.Clear();
     eventPulls_.QueueCleared();
@@ -316,7 +318,7 @@ void TRubezhR3Int::ReadConnectionSettings(IBSubDevice& driverNode) {
   const LONG portServer = host::ReadIntParam(*settings.Get(), host::connection::kPortServerParam,
                                              host::connection::kDefaultPortServer);
   if (link_)
-    link_->RestartServer(*this, portServer);
+    link_->RestartServer(*this, portServer, ip);
   const LONG portClient = host::ReadIntParam(*settings.Get(), host::connection::kPortClientParam,
                                              host::connection::kDefaultPortClient);
   std::lock_guard lock(tablesLock_);

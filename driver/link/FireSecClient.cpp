@@ -1,72 +1,69 @@
 #include "driver/link/FireSecClient.h"
 
-#include <httplib.h>
-
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
 
 namespace pyravex {
 
+// The turn of one ticket's exchange: waited for when made, given back when it goes, on every path.
+class FireSecClient::Turn {
+ public:
+  Turn(FireSecClient& client, const ExchangeTicket& ticket) : client_(client) {
+    std::unique_lock lock(client_.mutex_);
+    client_.turnFree_.wait(lock, [&] { return !client_.busy_ || ticket.IsAborted(); });
+    taken_ = !ticket.IsAborted();
+    client_.busy_ = client_.busy_ || taken_;
+  }
+  ~Turn() {
+    if (!taken_)
+      return;
+    {
+      std::lock_guard lock(client_.mutex_);
+      client_.busy_ = false;
+    }
+    client_.turnFree_.notify_all();
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+  bool Taken() const { return taken_; }
+
+ private:
+  FireSecClient& client_;
+  bool taken_ = false;
+};
+
 std::string FireSecClient::Exchange(const std::string& url, std::string_view command,
                                     ExchangeTicket& ticket) {
   try {
-    auto client = std::make_shared<httplib::Client>(url);
-    if (!client->is_valid())
+    const std::optional<CommandTarget> target = CommandTarget::Parse(url);
+    if (!target)
       return std::string(kFailedReply);
-    client->set_connection_timeout(kConnectTimeout);
-    client->set_read_timeout(kReadTimeout);
-    // The request goes out in two writes (head, then the command): the second is sent at once
-    // rather than after the peer has acknowledged the first.
-    client->set_tcp_nodelay(true);
-    {
-      std::unique_lock lock(mutex_);
-      turnFree_.wait(lock, [&] { return !busy_ || ticket.IsAborted(); });
-      if (ticket.IsAborted())
-        return std::string(kFailedReply);
-      busy_ = true;
-      pendingTicket_ = &ticket;
-      pendingClient_ = client;
-    }
-    std::string reply = Post(*client, command);
-    {
-      std::lock_guard lock(mutex_);
-      busy_ = false;
-      pendingTicket_ = nullptr;
-      pendingClient_.reset();
-    }
-    turnFree_.notify_all();
-    return ticket.IsAborted() ? std::string(kFailedReply) : reply;
+    const Turn turn(*this, ticket);
+    if (!turn.Taken())
+      return std::string(kFailedReply);
+    CommandExchange exchange(clock_, [&ticket] { return ticket.IsAborted(); });
+    ExchangeOutcome outcome = exchange.Run(*target, command);
+    if (!outcome.Failure.empty())
+      logging::LogText("FireSecClient.Exchange: " + std::string(command) + ": " + outcome.Failure);
+    if (ticket.IsAborted() || !outcome.Status || *outcome.Status < 200 || *outcome.Status > 299)
+      return std::string(kFailedReply);
+    // The reply buffer starts as kNoBodyReply; body bytes replace it entirely.
+    return outcome.Body.empty() ? std::string(kNoBodyReply) : std::move(outcome.Body);
   } catch (...) {
-    // Only running out of memory gets here; the exchange counts as failed.
     logging::LogText("FireSecClient.Exchange: Exception");
     logging::LogCaughtException();
     return std::string(kFailedReply);
   }
 }
 
-std::string FireSecClient::Post(httplib::Client& client, std::string_view command) {
-  const httplib::Headers headers{{"Accept", std::string(kAccept)}};
-  const httplib::Result result =
-      client.Post("/", headers, command.data(), command.size(), "text/plain");
-  if (!result || result->status < 200 || result->status > 299)
-    return std::string(kFailedReply);
-  // The reply buffer starts as kNoBodyReply; body bytes replace it entirely.
-  return result->body.empty() ? std::string(kNoBodyReply) : result->body;
-}
-
 void FireSecClient::Abort(ExchangeTicket& ticket) {
-  std::shared_ptr<httplib::Client> pending;
   {
     std::lock_guard lock(mutex_);
     ticket.aborted_ = true;
-    if (pendingTicket_ == &ticket)
-      pending = pendingClient_;
   }
+  // A ticket waiting for its turn wakes; its exchange under way sees the abort within a poll.
   turnFree_.notify_all();
-  // Shuts the socket down under the exchange, which then fails at once; outside the lock, since
-  // it waits while the exchange is still connecting.
-  if (pending)
-    pending->stop();
 }
 
 }  // namespace pyravex

@@ -1,6 +1,9 @@
 #include "driver/link/TSDKDataModule.h"
 
-#include <httplib.h>
+#include <algorithm>
+#include <cctype>
+
+#include <boost/asio/ip/address.hpp>
 
 #include "common/log/ExceptionLogger.h"
 #include "common/log/LogFile.h"
@@ -9,33 +12,33 @@
 namespace pyravex {
 namespace {
 
-constexpr int kStatusRefused = 500;
+constexpr int kStatusTaken = 200;
 constexpr int kStatusTooLarge = 413;
+constexpr int kStatusRefused = 500;
 
-// The request body, or nullopt when it exceeds the bound (the response then says 413) or could
-// not be read (the library has set an error status).
-std::optional<std::string> ReadBody(const httplib::ContentReader& content,
-                                    httplib::Response& response) {
-  std::string body;
-  bool tooLarge = false;
-  const bool read = content([&](const char* data, std::size_t length) {
-    if (length > NotificationServer::kMaxBodyBytes - body.size()) {
-      tooLarge = true;
-      return false;
-    }
-    body.append(data, length);
+// Whether the FireSec integration client at `address` runs on this computer and reaches the
+// server through the loopback interface.
+bool IsLoopback(std::string_view address) {
+  constexpr std::string_view kLocalHost = "localhost";
+  if (std::ranges::equal(address, kLocalHost, [](char given, char expected) {
+        return std::tolower(static_cast<unsigned char>(given)) == expected;
+      })) {
     return true;
-  });
-  // A declared length beyond the bound is refused by the library itself with 413.
-  if (tooLarge || response.status == kStatusTooLarge) {
-    response.status = kStatusTooLarge;
-    return std::nullopt;
   }
-  if (!read) {
-    response.status = kStatusRefused;
-    return std::nullopt;
+  boost::system::error_code error;
+  const boost::asio::ip::address parsed =
+      boost::asio::ip::make_address(std::string(address), error);
+  return !error && parsed.is_loopback();
+}
+
+// Whether `body` has more markup than a parse may take.
+bool TooMuchMarkup(std::string_view body) {
+  std::size_t markup = 0;
+  for (const char c : body) {
+    if ((c == '<' || c == '=') && ++markup > TSDKDataModule::kMaxMarkup)
+      return true;
   }
-  return body;
+  return false;
 }
 
 }  // namespace
@@ -43,11 +46,9 @@ std::optional<std::string> ReadBody(const httplib::ContentReader& content,
 TSDKDataModule::TSDKDataModule(LinkTiming timing, Clock& clock)
     : Timing(timing),
       Time(clock),
+      Client(clock),
       Server(
-          [this](const httplib::Request& request, httplib::Response& response,
-                 const httplib::ContentReader& content) {
-            HandleNotificationRequest(request, response, content);
-          },
+          [this](const NotificationRequest& request) { return HandleNotificationRequest(request); },
           timing.ServerStopWait) {}
 
 TSDKDataModule::~TSDKDataModule() {
@@ -60,7 +61,7 @@ TSDKDataModule::~TSDKDataModule() {
   std::swap(released, ServerOwner);
 }
 
-void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
+void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port, std::string_view firesecAddress) {
   std::lock_guard lock(RestartLock);
   Server.Stop();
   com::ComPtr<LinkOwner> previous(&owner);  // let go outside the lock below
@@ -68,10 +69,24 @@ void TSDKDataModule::RestartServer(LinkOwner& owner, LONG port) {
     std::lock_guard ownerLock(OwnerLock);
     std::swap(previous, ServerOwner);
   }
-  if (!Server.Listen(port)) {
+  const ListenScope scope =
+      IsLoopback(firesecAddress) ? ListenScope::LoopbackOnly : ListenScope::EveryAddress;
+  if (!Server.Listen(port, scope)) {
     logging::LogText("TSDKDataModule.RestartServer: cannot listen on port " + std::to_string(port));
     owner.OnServerCannotListen();
   }
+}
+
+void TSDKDataModule::ReleaseServer(LinkOwner& owner) {
+  std::lock_guard lock(RestartLock);
+  if (CurrentOwner().Get() != &owner)
+    return;
+  // Nothing may reach the instance once it is done: the server stops before it is let go (and
+  // outside the owner's lock, which the requests under way still take).
+  Server.Stop();
+  com::ComPtr<LinkOwner> released;  // let go outside the lock: it may be the last reference
+  std::lock_guard ownerLock(OwnerLock);
+  std::swap(released, ServerOwner);
 }
 
 std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std::string url,
@@ -80,26 +95,26 @@ std::unique_ptr<CommandWorker> TSDKDataModule::StartWorker(LinkOwner& owner, std
                                                  Time);
 }
 
-void TSDKDataModule::HandleNotificationRequest(const httplib::Request&, httplib::Response& response,
-                                               const httplib::ContentReader& content) {
+int TSDKDataModule::HandleNotificationRequest(const NotificationRequest& request) {
   try {
-    const std::optional<std::string> body = ReadBody(content, response);
-    if (!body)
-      return;
+    if (TooMuchMarkup(request.Body)) {
+      logging::LogText("TSDKDataModule.HandleNotificationRequest: more than " +
+                       std::to_string(kMaxMarkup) + " markup characters, refused");
+      return kStatusTooLarge;
+    }
     const com::ComPtr<LinkOwner> owner = CurrentOwner();
-    if (!owner) {
-      response.status = kStatusRefused;
-      return;
-    }
+    if (!owner)
+      return kStatusRefused;
     if (const std::optional<std::string> refused =
-            owner->HandleNotification(*body, Time.LocalNow())) {
+            owner->HandleNotification(request.Body, Time.LocalNow())) {
       logging::LogText("TSDKDataModule.HandleNotificationRequest: " + *refused);
-      response.status = kStatusRefused;
+      return kStatusRefused;
     }
+    return kStatusTaken;
   } catch (...) {
     logging::LogText("TSDKDataModule.HandleNotificationRequest: Exception");
     logging::LogCaughtException();
-    response.status = kStatusRefused;
+    return kStatusRefused;
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "common/com/ComPtr.h"
 #include "driver/link/Clock.h"
@@ -18,6 +20,8 @@ namespace pyravex {
 // driver module, owned by the module, which hands it to every instance as its FireSecLink. It
 // holds the notification server, which serves the instance that last restarted it
 // (`ServerOwner`), and the one HTTP client through which every command worker of the module posts.
+// The instance lets go of the server when it is done (ReleaseServer), so that the server never
+// keeps an instance, and with it the module, alive.
 //
 // Threads: RestartServer and the destructor on host threads, serialised by `RestartLock`;
 // HandleNotificationRequest on the server's connection threads; StartWorker on host threads.
@@ -35,17 +39,21 @@ class TSDKDataModule final : public FireSecLink {
   TSDKDataModule(const TSDKDataModule&) = delete;
   TSDKDataModule& operator=(const TSDKDataModule&) = delete;
 
-  void RestartServer(LinkOwner& owner, LONG port) override;
+  // A document with more markup than this (its '<' and '=' characters, which bound its elements,
+  // texts and attributes) is refused with status 413 before it is parsed: the parsed tree takes
+  // some 64 bytes a node, so the bound keeps one parse under about 130 MB whatever the body.
+  static constexpr std::size_t kMaxMarkup = 2'000'000;
+
+  void RestartServer(LinkOwner& owner, LONG port, std::string_view firesecAddress) override;
+  void ReleaseServer(LinkOwner& owner) override;
   std::unique_ptr<CommandWorker> StartWorker(LinkOwner& owner, std::string url,
                                              TCommandList& queue) override;
 
-  // The server's request handler, for every request whatever its method and path: reads the body
-  // (at most NotificationServer::kMaxBodyBytes, else status 413) and hands it to the owner.
-  // Answers 200 with an empty body when the notification was taken, 500 when it had no body or
-  // was not well-formed XML, when its events could not all be stored, or when anything else
-  // failed. Never throws.
-  void HandleNotificationRequest(const httplib::Request& request, httplib::Response& response,
-                                 const httplib::ContentReader& content);
+  // The server's request handler, for every request whatever its method and path: hands the body
+  // to the owner. The status of the reply: 200 when the notification was taken, 413 when it has
+  // more than kMaxMarkup markup, 500 when it had no body or was not well-formed XML, when its
+  // events could not all be stored, or when anything else failed. Never throws.
+  int HandleNotificationRequest(const NotificationRequest& request);
 
   bool IsListening() const;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/com/Types.h"
 
@@ -27,10 +28,17 @@ class CommandWorker {
 // queue) exactly as with one, while nothing listens and nothing is sent.
 class FireSecLink {
  public:
-  // Stops listening, makes `owner` the instance that notifications go to and listens on `port`;
-  // when it cannot listen it tells `owner` (OnServerCannotListen, whose failure it passes on). The
-  // link keeps a COM reference to its owner until the next restart or until the module unloads.
-  virtual void RestartServer(LinkOwner& owner, LONG port) = 0;
+  // Stops listening, makes `owner` the instance that notifications go to and listens on `port`:
+  // on the loopback address alone when `firesecAddress` (where the FireSec integration client
+  // runs) is this computer's loopback, else on every address. When it cannot listen it tells
+  // `owner` (OnServerCannotListen, whose failure it passes on). The link keeps a COM reference to
+  // its owner until the next restart or ReleaseServer.
+  virtual void RestartServer(LinkOwner& owner, LONG port, std::string_view firesecAddress) = 0;
+
+  // When `owner` is the instance that notifications go to: stops listening and lets it go, so that
+  // nothing of the link keeps the instance (and so the module) alive once it is done. No effect
+  // for any other instance.
+  virtual void ReleaseServer(LinkOwner& owner) = 0;
 
   // Creates and starts the worker for `owner`'s queue, posting to `url`. The worker calls back
   // OnLinkChanged and HandleReply on its own thread; `owner` and `queue` outlive it. Throws when

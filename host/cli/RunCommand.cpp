@@ -10,11 +10,10 @@ namespace host::cli {
 
 namespace {
 
-// Ends the process at once, without static destructors. After a run, a driver module may still
-// have threads of its own: its notification server serves until the module unloads, and a module
-// whose server holds one of its objects never unloads. Destroying the module's and the runtime's
-// statics beside such threads would race them, so the host ends the way the platform's process
-// does, once the drivers are stopped, the journal is on disk and the output is written.
+// Ends the process at once, without static destructors: after a run in which a module stayed
+// loaded (or that could not start), that module may still have threads of its own, and destroying
+// its statics and the runtime's beside them would race them. The drivers are stopped, the journal
+// is on disk and the output is written by then.
 [[noreturn]] void EndProcess(int status) {
   std::cout.flush();
   std::cerr.flush();
@@ -22,14 +21,17 @@ namespace {
   std::_Exit(status);
 }
 
+// Returns, and the program ends normally, when every module was unloaded after the run.
 void Run(const run::RunOptions& options) {
+  bool everyModuleUnloaded = false;
   try {
-    run::RunHost(options, std::cout, std::cerr);
+    everyModuleUnloaded = run::RunHost(options, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "velantis-host: " << error.what() << std::endl;
     EndProcess(1);
   }
-  EndProcess(0);
+  if (!everyModuleUnloaded)
+    EndProcess(0);
 }
 
 }  // namespace

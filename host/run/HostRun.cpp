@@ -136,6 +136,9 @@ class HostSession {
     waiter.join();
   }
 
+  // After Shutdown: whether every module could be unloaded.
+  bool EveryModuleUnloaded() const { return everyModuleUnloaded_; }
+
   // Stops the drivers and the core, unloads what it can, and prints what is left. Idempotent.
   void Shutdown() {
     if (shutDown_)
@@ -150,6 +153,12 @@ class HostSession {
     }
     loaded_.clear();
     CoFreeUnusedLibraries();
+    const std::vector<std::string> stillLoaded = com::LoadedModules();
+    for (const auto& module : stillLoaded)
+      view_.Warn("module " + module + " stays loaded: objects of it are still in use");
+    if (stillLoaded.empty())
+      view_.Note("every plug-in module unloaded");
+    everyModuleUnloaded_ = stillLoaded.empty();
     // Everything the plug-ins posted up to here reaches the view before it closes.
     subscription_.Unsubscribe();
     if (core_)
@@ -296,11 +305,12 @@ class HostSession {
   core::ChangeFeed::Subscription subscription_;
   std::vector<std::unique_ptr<LoadedDriver>> loaded_;
   bool shutDown_ = false;
+  bool everyModuleUnloaded_ = false;
 };
 
 }  // namespace
 
-void RunHost(const RunOptions& options, std::ostream& out, std::ostream& err) {
+bool RunHost(const RunOptions& options, std::ostream& out, std::ostream& err) {
   // A live view piped into a program that ends, or a peer that hangs up, must not kill the host
   // before it has stopped its drivers: such writes fail instead.
   std::signal(SIGPIPE, SIG_IGN);
@@ -310,6 +320,7 @@ void RunHost(const RunOptions& options, std::ostream& out, std::ostream& err) {
   session.Start();
   session.RunUntilStopped();
   session.Shutdown();
+  return session.EveryModuleUnloaded();
 }
 
 }  // namespace host::run

@@ -30,10 +30,12 @@ struct RunOptions {
 //     server cannot listen (event 3 on its driver node), the port is taken by another host or
 //     program: the host stops and fails with that reason.
 //  5. Shows the live view (LiveView) on `out` until it is asked to stop, then stops the drivers
-//     and the core, unloads the modules it can, and prints every change made up to the end.
+//     and the core, unloads the modules it can (naming on `err` each one that stays loaded), and
+//     prints every change made up to the end.
 //
-// Throws std::runtime_error with a clear text when it cannot start; returns after a clean stop.
+// Throws std::runtime_error with a clear text when it cannot start; returns after a clean stop,
+// whether every module was unloaded. A module that stays loaded may still run threads of its own.
 // Must be called on the program's main thread before it starts any other thread.
-void RunHost(const RunOptions& options, std::ostream& out, std::ostream& err);
+bool RunHost(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace host::run

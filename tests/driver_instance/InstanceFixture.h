@@ -39,11 +39,16 @@ class RecordingLink : public FireSecLink {
   struct Restart {
     LinkOwner* Owner;
     LONG Port;
+    std::string FireSecAddress;
   };
 
-  void RestartServer(LinkOwner& owner, LONG port) override {
+  void RestartServer(LinkOwner& owner, LONG port, std::string_view firesecAddress) override {
     std::lock_guard lock(mutex_);
-    restarts_.push_back({&owner, port});
+    restarts_.push_back({&owner, port, std::string(firesecAddress)});
+  }
+  void ReleaseServer(LinkOwner& owner) override {
+    std::lock_guard lock(mutex_);
+    releases_.push_back(&owner);
   }
   std::unique_ptr<CommandWorker> StartWorker(LinkOwner&, std::string url, TCommandList&) override {
     std::lock_guard lock(mutex_);
@@ -54,6 +59,10 @@ class RecordingLink : public FireSecLink {
   std::vector<Restart> Restarts() const {
     std::lock_guard lock(mutex_);
     return restarts_;
+  }
+  std::vector<LinkOwner*> Releases() const {
+    std::lock_guard lock(mutex_);
+    return releases_;
   }
   std::vector<std::string> WorkerUrls() const {
     std::lock_guard lock(mutex_);
@@ -79,6 +88,7 @@ class RecordingLink : public FireSecLink {
 
   mutable std::mutex mutex_;
   std::vector<Restart> restarts_;
+  std::vector<LinkOwner*> releases_;
   std::vector<std::string> workerUrls_;
   int stoppedWorkers_ = 0;
 };

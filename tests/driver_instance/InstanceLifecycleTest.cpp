@@ -106,6 +106,8 @@ TEST_F(Lifecycle, SetRegistryHandleBuildsTheRegistryAndRegistersTheDevices) {
   ASSERT_EQ(link_.Restarts().size(), 1u);
   EXPECT_EQ(link_.Restarts()[0].Owner, instance_.Get());
   EXPECT_EQ(link_.Restarts()[0].Port, 9100);
+  EXPECT_EQ(link_.Restarts()[0].FireSecAddress, "127.0.0.2")
+      << "it decides where the server listens";
 
   // The host granted all three devices: the instance is active and asks for the states.
   EXPECT_TRUE(instance_->IsActive());
@@ -215,7 +217,10 @@ TEST_F(Lifecycle, DoneInstanceSavesTheEventNumberAndFreesEverything) {
   ASSERT_EQ(createResult_, S_OK);
   RefreshRegistry();
   instance_->SetLastMesID(1777);
+  EXPECT_TRUE(link_.Releases().empty());
   EXPECT_EQ(instance_->DoneInstance(), S_OK);
+  EXPECT_EQ(link_.Releases(), std::vector<LinkOwner*>{instance_.Get()})
+      << "the server lets the instance go";
   EXPECT_EQ(StoredLastMesID(), 1777);
   EXPECT_TRUE(Queue().empty());
   EXPECT_TRUE(instance_->Registry()->DeviceItems().empty());

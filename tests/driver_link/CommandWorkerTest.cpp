@@ -15,6 +15,7 @@
 #include "testing/FreePort.h"
 #include "testing/HostedDriver.h"
 #include "testing/ManualClock.h"
+#include "testing/RawSocket.h"
 #include "testing/ScriptedPeer.h"
 #include "testing/SiteLayout.h"
 #include "testing/TempFolder.h"
@@ -99,6 +100,14 @@ class CommandWorkerTest : public ::testing::Test {
   }
   void HostOnManualClock(bool logging = false) {
     Host(logging, std::nullopt, kModuleTiming, clock_);
+  }
+  // On the manual clock, posting to `portClient` instead of the scripted peer.
+  void HostOnManualClockPostingTo(int portClient) {
+    layout_ = StandardSite(FreePort(), portClient);
+    site_ = CreateSiteDatabase(folder_.Path() / "host.db", layout_);
+    driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), kModuleTiming, clock_);
+    driver_->RefreshRegistry();
+    driver_->Instance().CommandQueue().Clear();
   }
 
   std::size_t Events(LONG objectId, LONG code) const {
@@ -253,6 +262,38 @@ TEST_F(CommandWorkerTest, TheLinkIsLostAtTheThirdFailedAttemptInARow) {
   EXPECT_EQ(driver_->State(site_.ZoneIds[0]), host_state::kNoLink);
   EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "Zone:Guard:Set:7")
       << "the command is never dropped";
+}
+
+// A peer that answers with its headers and part of the body and then sends nothing more: a
+// minute without bytes fails the exchange, and three such failures lose the link as any other.
+TEST_F(CommandWorkerTest, APeerThatStallsAfterItsHeadersFailsEachExchangeAfterAMinute) {
+  RawListener stalling;
+  HostOnManualClockPostingTo(stalling.Port());
+  driver_->Execute(site_.ZoneIds[0], 4);
+  driver_->Start();
+  std::vector<RawConnection> stalled;  // held open until the end
+  for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
+    std::optional<RawConnection> connection = stalling.Accept(10s);
+    ASSERT_TRUE(connection) << "attempt " << attempt;
+    ASSERT_NE(connection->ReadUntil("Zone:Guard:Set:7", 10s).find("Zone:Guard:Set:7"),
+              std::string::npos);
+    ASSERT_TRUE(connection->Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nok"));
+    stalled.push_back(std::move(*connection));
+    // The clock moves in steps until the exchange has failed (the retry pause begins); when the
+    // worker took in the headers is its own business, so the failure may come a step later.
+    std::chrono::seconds waited{0};
+    while (!clock_.AwaitWaits(attempt, 30ms) && waited < 180s) {
+      clock_.Advance(5s);
+      waited += 5s;
+    }
+    EXPECT_GE(waited, 60s) << "attempt " << attempt << ": a minute without bytes, not less";
+    ASSERT_LT(waited, 180s) << "attempt " << attempt << " never failed";
+    EXPECT_EQ(Events(site_.DriverId, 2), attempt == 3 ? 1u : 0u) << "attempt " << attempt;
+    if (attempt < 3)
+      clock_.Advance(kModuleTiming.RetryPause);
+  }
+  EXPECT_EQ(driver_->Instance().CommandQueue().Front()->CommandText, "Zone:Guard:Set:7")
+      << "the command waits for the next answer";
 }
 
 TEST_F(CommandWorkerTest, StopWaitsThreeSecondsForTheWorkerThenAbortsItsExchange) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <future>
 #include <mutex>
 
 #include "testing/FreePort.h"
@@ -19,21 +21,21 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testkit;
 
-// Records what reached the handler: method, path and body.
+// Records what reached the handler (method, path and body) and answers with the status it is
+// given.
 class RecordingHandler {
  public:
   NotificationServer::Handler Handler() {
-    return [this](const httplib::Request& request, httplib::Response& response,
-                  const httplib::ContentReader& content) {
-      std::string body;
-      content([&](const char* data, std::size_t length) {
-        body.append(data, length);
-        return true;
-      });
+    return [this](const NotificationRequest& request) {
       std::lock_guard lock(mutex_);
-      seen_.push_back(request.method + " " + request.path + " " + body);
-      response.status = 200;
+      seen_.push_back(std::string(request.Method) + " " + std::string(request.Path) + " " +
+                      std::string(request.Body));
+      return status_;
     };
+  }
+  void AnswerWith(int status) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
   }
   std::vector<std::string> Seen() {
     std::lock_guard lock(mutex_);
@@ -43,6 +45,7 @@ class RecordingHandler {
  private:
   std::mutex mutex_;
   std::vector<std::string> seen_;
+  int status_ = 200;
 };
 
 // A socket listening on 0.0.0.0:port as another program would, with SO_REUSEADDR.
@@ -104,6 +107,61 @@ TEST(NotificationServerTest, EveryMethodAndPathReachesTheHandler) {
   EXPECT_EQ(client.Get("/get")->status, 200);
   EXPECT_EQ(handler.Seen(), (std::vector<std::string>{"POST / <a/>", "POST /any/where <b/>",
                                                       "PUT /put <c/>", "GET /get "}));
+}
+
+TEST(NotificationServerTest, TheHandlerDecidesTheStatusOfTheReply) {
+  const int port = FreePort();
+  RecordingHandler handler;
+  NotificationServer server(handler.Handler(), 3000ms);
+  ASSERT_TRUE(server.Listen(port));
+  httplib::Client client("127.0.0.1", port);
+  for (const int status : {200, 202, 500, 503}) {
+    handler.AnswerWith(status);
+    const httplib::Result result = client.Post("/", "<States/>", "text/xml");
+    ASSERT_TRUE(result) << status;
+    EXPECT_EQ(result->status, status);
+    EXPECT_TRUE(result->body.empty()) << status;
+  }
+}
+
+// Each parse of a large body takes memory: no more than two run at once, however many clients
+// post together, and the others are answered once their turn has come.
+TEST(NotificationServerTest, AtMostTwoRequestsAreInTheHandlerAtOnce) {
+  constexpr int kClients = 6;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inHandler = 0;
+  int mostInHandler = 0;
+  bool released = false;
+  NotificationServer server(
+      [&](const NotificationRequest&) {
+        std::unique_lock lock(mutex);
+        mostInHandler = std::max(mostInHandler, ++inHandler);
+        changed.notify_all();
+        changed.wait_for(lock, 30s, [&] { return released; });
+        --inHandler;
+        return 200;
+      },
+      3000ms);
+  const int port = FreePort();
+  ASSERT_TRUE(server.Listen(port));
+  std::vector<std::future<int>> posts;
+  for (int i = 0; i < kClients; ++i) {
+    posts.push_back(
+        std::async(std::launch::async, [port] { return PostNotification(port, "<States/>"); }));
+  }
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s,
+                                 [&] { return inHandler == NotificationServer::kHandlersAtOnce; }));
+    // The others have had time to arrive; none of them got in.
+    changed.wait_for(lock, 300ms, [&] { return inHandler > NotificationServer::kHandlersAtOnce; });
+    released = true;
+  }
+  changed.notify_all();
+  for (auto& post : posts)
+    EXPECT_EQ(post.get(), 200);
+  EXPECT_EQ(mostInHandler, NotificationServer::kHandlersAtOnce);
 }
 
 TEST(NotificationServerTest, RestartsOnItsPortAndStopsDespiteAnIdleKeepAliveClient) {

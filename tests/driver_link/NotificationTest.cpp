@@ -516,13 +516,13 @@ TEST_F(HostedNotificationTest, APortThatIsTakenPostsEvent3AndLeavesTheServerStop
   ASSERT_TRUE(Eventually([&] { return other.is_running(); }));
 
   const std::size_t before = Events(site_.DriverId, 3);
-  driver_->Link().RestartServer(driver_->Instance(), taken);
+  driver_->Link().RestartServer(driver_->Instance(), taken, layout_.Ip);
   EXPECT_EQ(Events(site_.DriverId, 3), before + 1);
   EXPECT_FALSE(driver_->Link().IsListening());
 
   other.stop();
   otherThread.join();
-  driver_->Link().RestartServer(driver_->Instance(), taken);
+  driver_->Link().RestartServer(driver_->Instance(), taken, layout_.Ip);
   EXPECT_TRUE(driver_->Link().IsListening());
   EXPECT_EQ(PostNotification(taken, StatesDocument("")), 200);
 }

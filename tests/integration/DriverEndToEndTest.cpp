@@ -332,4 +332,15 @@ TEST_F(HostedDriverTest, HostsMayShareNeitherADatabaseNorANotificationPort) {
   EXPECT_TRUE(Contains(Host().Output(), "stopping: the run time is up"));
 }
 
+// Once its instances are done, nothing holds the driver module: the host unloads it and ends by
+// returning from its main rather than cutting the process short.
+TEST_F(HostedDriverTest, AtTheEndOfARunTheDriverModuleIsUnloaded) {
+  StartPeer();
+  StartHost({"--for", "2"});
+  EXPECT_EQ(Host().Wait(30s), 0) << Host().Errors();
+  EXPECT_TRUE(Contains(Host().Output(), "every plug-in module unloaded"))
+      << Host().Output() << Host().Errors();
+  EXPECT_FALSE(Contains(Host().Errors(), "stays loaded")) << Host().Errors();
+}
+
 }  // namespace
