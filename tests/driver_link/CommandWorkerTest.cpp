@@ -204,10 +204,17 @@ TEST_F(CommandWorkerTest, ThreeFailuresReportTheLossOnceAndTheReturnResynchronis
   HostOnManualClock();  // the peer is not listening
   driver_->Start();
   ASSERT_TRUE(clock_.RunUntil([&] { return Events(site_.DriverId, 2) == 1; }));
-  for (LONG id : site_.DeviceIds)
-    EXPECT_EQ(driver_->State(id), host_state::kNoLink) << "device " << id;
-  for (LONG id : site_.ZoneIds)
-    EXPECT_EQ(driver_->State(id), host_state::kNoLink) << "zone " << id;
+  // The states follow the loss's event: each object is marked on its own.
+  const auto allWithoutLink = [&] {
+    for (const auto* ids : {&site_.DeviceIds, &site_.ZoneIds}) {
+      for (LONG id : *ids) {
+        if (driver_->State(id) != host_state::kNoLink)
+          return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(clock_.RunUntil(allWithoutLink));
   // Many more failed attempts report nothing more.
   const std::size_t waits = clock_.WaitsBegun();
   ASSERT_TRUE(clock_.RunUntil([&] { return clock_.WaitsBegun() >= waits + 10; }));
