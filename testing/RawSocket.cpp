@@ -6,9 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 #include <utility>
+
+#include "common/posix/LocalSocket.h"
 
 namespace pyravex::testkit {
 namespace {
@@ -55,15 +56,7 @@ RawConnection::~RawConnection() {
 }
 
 bool RawConnection::Send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR)
-      continue;
-    if (sent <= 0)
-      return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
+  return posix::SendAll(fd_, bytes);
 }
 
 std::string RawConnection::ReadUntil(std::string_view marker, std::chrono::milliseconds limit) {
