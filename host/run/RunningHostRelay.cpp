@@ -16,7 +16,6 @@ constexpr std::chrono::seconds kReloadPatience{30};
 
 RunningHostRelay::RunningHostRelay(core::HostCore& core, std::filesystem::path database, Warn warn)
     : database_(std::move(database)), warn_(std::move(warn)) {
-  sender_ = std::thread([this] { SendQueued(); });
   subscription_ = core.Subscribe([this](const core::HostChange& change) {
     const auto* changed = std::get_if<core::ConfigurationChanged>(&change);
     if (!changed)
@@ -25,6 +24,8 @@ RunningHostRelay::RunningHostRelay(core::HostCore& core, std::filesystem::path d
     queue_.push_back({changed->driverType, changed->argument});
     queued_.notify_one();
   });
+  // Last: a constructor that throws after it would leave a thread nobody joins.
+  sender_ = std::thread([this] { SendQueued(); });
 }
 
 RunningHostRelay::~RunningHostRelay() {
