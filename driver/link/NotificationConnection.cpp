@@ -190,13 +190,17 @@ void NotificationConnection::Handle() {
   Reply(status, keepAlive && !shuttingDown_);
 }
 
-void NotificationConnection::Reply(int status, bool keepAlive) {
+void NotificationConnection::PrepareReply(int status, bool keepAlive) {
   reply_ = {};
   reply_.version(11);
   reply_.result(ReplyStatus(status));
   reply_.keep_alive(keepAlive);
   reply_.prepare_payload();
   stream_.expires_after(NotificationServer::kHeadDeadline);
+}
+
+void NotificationConnection::Reply(int status, bool keepAlive) {
+  PrepareReply(status, keepAlive);
   replying_ = true;
   http::async_write(stream_, reply_,
                     [self = shared_from_this(), keepAlive](const error_code& error, std::size_t) {
@@ -210,12 +214,7 @@ void NotificationConnection::Reply(int status, bool keepAlive) {
 
 void NotificationConnection::Refuse(int status) {
   parser_.reset();
-  reply_ = {};
-  reply_.version(11);
-  reply_.result(ReplyStatus(status));
-  reply_.keep_alive(false);
-  reply_.prepare_payload();
-  stream_.expires_after(NotificationServer::kHeadDeadline);
+  PrepareReply(status, false);
   http::async_write(
       stream_, reply_, [self = shared_from_this()](const error_code& error, std::size_t) {
         if (error || self->shuttingDown_) {

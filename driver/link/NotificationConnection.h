@@ -66,6 +66,8 @@ class NotificationConnection : public std::enable_shared_from_this<NotificationC
   // Ends a read that failed: a refusal for what the client sent, a close for the rest.
   void OnReadFailed(const boost::system::error_code& error);
   void Handle();
+  // An empty reply of `status`, written within the head's deadline.
+  void PrepareReply(int status, bool keepAlive);
   void Reply(int status, bool keepAlive);
   void CloseUnlessReplying();
   // Replies `status` and closes, after reading and dropping what the client still sends.
