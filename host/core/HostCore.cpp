@@ -51,8 +51,7 @@ HostCore::HostCore(HostCoreOptions options)
       sorterClass_(std::in_place) {
   databaseState_ = com::MakeCom<services::DatabaseState>(!options_.simulateMissingDatabase);
   deviceTree_ = com::MakeCom<tree::DeviceTreeObject>(tree_, [this](LONG driverType, LONG argument) {
-    changes_.Publish(ConfigurationChanged{driverType, argument});
-    HandOverNewRegistry(driverType, argument);
+    AnnounceConfiguration(driverType, argument);
   });
   appEnviron_ = com::MakeCom<services::AppEnviron>(options_.mainWindow);
   eventService_ = com::MakeCom<services::EventService>(
@@ -128,6 +127,10 @@ HRESULT HostCore::GetVersion(BSTR* version) {
 
 void HostCore::TakeStoredConfiguration(LONG driverType, LONG argument) {
   tree_->Reload();
+  AnnounceConfiguration(driverType, argument);
+}
+
+void HostCore::AnnounceConfiguration(LONG driverType, LONG argument) {
   changes_.Publish(ConfigurationChanged{driverType, argument});
   HandOverNewRegistry(driverType, argument);
 }

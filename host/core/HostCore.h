@@ -77,6 +77,9 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   ~HostCore() override;
 
   void ReportFailure(const std::string& why) const;
+  // The configuration of `driverType` changed in the file: the observers are told, the drivers
+  // get a new registry.
+  void AnnounceConfiguration(LONG driverType, LONG argument);
   // After the configuration of a driver type changed (the device tree's method 11), as the
   // platform does: the device class of that type is asked to refresh its instances' registries
   // (RefreshRegistry), so that each instance gets a new registry handle and reloads its nodes and
