@@ -5,7 +5,7 @@
 namespace pyravex::testkit {
 
 HostRecorder::HostRecorder(host::core::HostCore& core)
-    : subscription_(core.Subscribe([this](const host::core::HostChange& change) {
+    : core_(core), subscription_(core.Subscribe([this](const host::core::HostChange& change) {
         std::lock_guard lock(mutex_);
         if (const auto* entry = std::get_if<host::storage::JournalEntry>(&change))
           events_.push_back(*entry);
@@ -14,11 +14,13 @@ HostRecorder::HostRecorder(host::core::HostCore& core)
       })) {}
 
 std::vector<host::storage::JournalEntry> HostRecorder::Events() const {
+  core_.CommitLiveWrites();
   std::lock_guard lock(mutex_);
   return events_;
 }
 
 std::size_t HostRecorder::CountEvents(LONG objectId, LONG code) const {
+  core_.CommitLiveWrites();
   std::lock_guard lock(mutex_);
   return std::count_if(events_.begin(), events_.end(), [&](const auto& entry) {
     return entry.objectId == objectId && entry.code == code;

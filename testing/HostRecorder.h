@@ -12,8 +12,9 @@ namespace pyravex::testkit {
 // The state of a host node that nobody has written yet.
 inline constexpr LONG kStateNeverWritten = 0;
 
-// What the host was told: every event posted and the number of state changes, from the host's
-// change feed. Any thread; `mutex_` guards the record.
+// What the host was told: every event the journal took and the number of state changes, from the
+// host's change feed. The events are read once the core has committed what it held back. Any
+// thread; `mutex_` guards the record.
 class HostRecorder {
  public:
   explicit HostRecorder(host::core::HostCore& core);
@@ -23,6 +24,7 @@ class HostRecorder {
   std::size_t StateChanges() const;
 
  private:
+  host::core::HostCore& core_;
   mutable std::mutex mutex_;
   std::vector<host::storage::JournalEntry> events_;  // guarded by mutex_
   std::size_t stateChanges_ = 0;                     // guarded by mutex_

@@ -18,6 +18,7 @@
 #include "driver/core/ConfigurationCommand.h"
 #include "driver/core/HostEvents.h"
 #include "driver/core/HostService.h"
+#include "driver/core/HostStateBatch.h"
 #include "driver/core/NetRelay.h"
 #include "driver/core/RegistryWalk.h"
 #include "driver/framework/ClassWork.h"
@@ -43,9 +44,6 @@ constexpr LONG kCommandRefused = 5;
 constexpr LONG kGuardCommandNotGuardZone = 7;
 }  // namespace event
 
-// Member list 1: a zone's devices; a device's groups in it are its zones.
-constexpr LONG kZoneMemberList = 1;
-
 constexpr std::string_view kNetOrigin = "net";
 constexpr std::string_view kReplyOk = "ok";
 constexpr std::string_view kReplyPong = "Pong";
@@ -60,22 +58,6 @@ void LogReportFailure(const char* method) noexcept {
   logging::LogText(std::string("TRubezhR3Int.") + method + ": Exception");
   logging::LogCaughtException();
 }
-
-// Passes the snapshot's states to a function, for a writer that holds the tree for the whole
-// snapshot.
-class ForwardingStateWriter final : public StateWriter {
- public:
-  using Write = std::function<void(LONG objectId, LONG hostState, bool affectChildren)>;
-
-  explicit ForwardingStateWriter(Write write) : write_(std::move(write)) {}
-
-  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren) override {
-    write_(objectId, hostState, affectChildren);
-  }
-
- private:
-  Write write_;
-};
 
 com::ComPtr<IBObjectRegistry> ObjectRegistryOf(IBCore& core) {
   return RequireService(core, &IBCore::GetObjectRegistry, "IBCore.GetObjectRegistry");
@@ -147,7 +129,7 @@ HRESULT TRubezhR3Int::DoneInstance() {
   return host::ComMethod([&] {
     if (link_)
       link_->ReleaseServer(*this);
-    SaveLastMesID();
+    SaveLastMesID(lastMesId_);
     commandQueue_.Clear();
     eventPulls_.QueueCleared();
     PublishRegistry(std::make_shared<const EquipmentRegistry>());
@@ -373,39 +355,16 @@ com::ComPtr<IBSubDevice> TRubezhR3Int::SettingsNode(IBSubDevice& driverNode) con
 
 // ---- States and events ------------------------------------------------------------------------
 
+std::unique_ptr<StateBatch> TRubezhR3Int::BeginStates() {
+  return std::make_unique<HostStateBatch>(host::DeviceTreeOf(*Core().Get()), active_,
+                                          groupMaximumLock_);
+}
+
 void TRubezhR3Int::SetObjectState(LONG objectId, LONG hostState, bool affectChildren) {
-  if (!active_ || hostState < 0)
-    return;
-  WriteObjectState(*host::DeviceTreeOf(*Core().Get()).Get(), objectId, hostState, affectChildren);
-}
-
-void TRubezhR3Int::WriteObjectState(IBDeviceTree& tree, LONG objectId, LONG hostState,
-                                    bool affectChildren) {
-  if (!active_ || hostState < 0)
-    return;
-  if (const com::ComPtr<IBSubDevice> node = host::FindNode(tree, objectId))
-    WriteNodeState(*node.Get(), hostState, affectChildren);
-}
-
-void TRubezhR3Int::WriteNodeState(IBSubDevice& node, LONG hostState, bool affectChildren) {
-  host::CheckHost(node.SetState(hostState), "IBSubDevice.SetState");
-  if (affectChildren) {
-    for (const com::ComPtr<IBSubDevice>& child : host::NodeChildren(node))
-      WriteNodeState(*child.Get(), hostState, true);
-  }
-  // The node's first group (a device's first zone) shows the highest state of its members. Only
-  // that group, and only one level up.
-  const std::vector<com::ComPtr<IBSubDevice>> groups = host::NodeGroups(node, kZoneMemberList);
-  if (groups.empty())
-    return;
-  IBSubDevice& group = *groups.front().Get();
-  // Serialised so that of two writers, the one that writes the maximum last has read the other's
-  // member state: unserialised, a maximum computed before another member changed could land last.
-  std::lock_guard lock(groupMaximumLock_);
-  LONG highest = 0;
-  for (const com::ComPtr<IBSubDevice>& member : host::NodeMembers(group, kZoneMemberList))
-    highest = std::max(highest, host::NodeState(*member.Get()));
-  host::CheckHost(group.SetState(highest), "IBSubDevice.SetState");
+  const std::unique_ptr<StateBatch> batch = BeginStates();
+  WriteInBatch(*batch, [&](StateBatch& writer) {
+    writer.SetObjectState(objectId, hostState, affectChildren);
+  });
 }
 
 void TRubezhR3Int::PostEvent(LONG objectId, LONG eventCode, DATE time) {
@@ -461,10 +420,10 @@ void TRubezhR3Int::QueuePull() {
   QueueCommand("Events:" + std::to_string(lastMesId_) + ":0", 0, false);
 }
 
-void TRubezhR3Int::SaveLastMesID() {
+void TRubezhR3Int::SaveLastMesID(LONG value) {
   if (const com::ComPtr<IBSubDevice> driverNode =
           DriverNode(*host::DeviceTreeOf(*Core().Get()).Get()))
-    host::WriteIntParam(*host::NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", lastMesId_);
+    host::WriteIntParam(*host::NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", value);
 }
 
 // ---- The worker's reports ---------------------------------------------------------------------
@@ -492,7 +451,7 @@ void TRubezhR3Int::Resync() {
   Execute(0, 0, command::kEventsIfStored, {});
   RequestStates();
   resyncPending_ = false;
-  SaveLastMesID();
+  SaveLastMesID(lastMesId_);
 }
 
 void TRubezhR3Int::HandleReply(std::string_view reply, std::string_view commandText, bool expectOk,
@@ -543,16 +502,15 @@ void TRubezhR3Int::ApplySnapshot(std::string_view reply, bool zones) {
   // One consistent registry, one set of definitions and one tree for the whole snapshot.
   const std::shared_ptr<const EquipmentRegistry> registry = Registry();
   const std::shared_ptr<const StateDefinitionTable> definitions = StateDefinitions();
-  const com::ComPtr<IBDeviceTree> tree = host::DeviceTreeOf(*Core().Get());
-  ForwardingStateWriter writer([&](LONG objectId, LONG hostState, bool affectChildren) {
-    WriteObjectState(*tree.Get(), objectId, hostState, affectChildren);
+  const std::unique_ptr<StateBatch> batch = BeginStates();
+  WriteInBatch(*batch, [&](StateBatch& writer) {
+    if (zones) {
+      ApplyZoneStatesSnapshot(reply, *registry, *definitions, writer,
+                              LoggedCopy("UpdateZoneStates.xml"));
+    } else {
+      ApplyStatesSnapshot(reply, *registry, *definitions, writer, LoggedCopy("UpdateStates.xml"));
+    }
   });
-  if (zones) {
-    ApplyZoneStatesSnapshot(reply, *registry, *definitions, writer,
-                            LoggedCopy("UpdateZoneStates.xml"));
-  } else {
-    ApplyStatesSnapshot(reply, *registry, *definitions, writer, LoggedCopy("UpdateStates.xml"));
-  }
 }
 
 void TRubezhR3Int::HandlePull(std::string_view reply) {

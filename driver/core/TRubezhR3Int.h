@@ -32,7 +32,7 @@ namespace pyravex {
 //
 // Threads. Three kinds of thread enter an instance at the same time: the host's calling threads
 // (the COM methods), the worker's thread (OnLinkChanged, HandleReply) and the notification
-// server's connection threads (HandleNotification: the look-ups, SetObjectState, PostEvent,
+// server's connection threads (HandleNotification: the look-ups, the state batches, PostEvent,
 // MarkAllNoLink, RequestStates, SaveLastMesID). How they are kept apart:
 //  - The registry and the state definitions are immutable tables swapped whole under
 //    `tablesLock_`; a reader takes a reference (Registry(), StateDefinitions()) and keeps a
@@ -86,8 +86,11 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   // Writes a host state to a node, to its children too when `affectChildren`, and recomputes the
   // first group of the node (its first zone) as the maximum of the group's member states. Nothing
   // while the instance is inactive, for a negative state or for an unknown node. Throws
-  // host::HostCallError.
-  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren) override;
+  // host::HostCallError. A batch of one state.
+  void SetObjectState(LONG objectId, LONG hostState, bool affectChildren);
+  // A HostStateBatch on the host's tree: the states of one list or snapshot, each zone's maximum
+  // recomputed once when it finishes.
+  std::unique_ptr<StateBatch> BeginStates() override;
 
   // Posts a host event at `time`. Object 0 means the driver node, posted even while the instance
   // is inactive (nothing without a driver node); any other object only while it is active.
@@ -98,8 +101,8 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   void MarkAllNoLink() override;
   // Queues "States" and "ZoneStates" for the driver node, when there is one.
   void RequestStates() override;
-  // Writes LastMesID to the driver node's runtime parameter "LastMesID", when there is a node.
-  void SaveLastMesID() override;
+  // Writes `value` to the driver node's runtime parameter "LastMesID", when there is a node.
+  void SaveLastMesID(LONG value) override;
   // Pushed event lists wait while events the host could not store are being pulled again.
   bool TakesPushedEvents() override;
   void PushedEventsNotStored() override;
@@ -143,9 +146,6 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   void PublishRegistry(std::shared_ptr<const EquipmentRegistry> registry);
   void PublishStateDefinitions(std::shared_ptr<const StateDefinitionTable> definitions);
 
-  // SetObjectState through a tree the caller holds (a snapshot writes many states in one step).
-  void WriteObjectState(IBDeviceTree& tree, LONG objectId, LONG hostState, bool affectChildren);
-  void WriteNodeState(IBSubDevice& node, LONG hostState, bool affectChildren);
   void Resync();
   void HandleAcceptedReply(std::string_view reply, std::string_view commandText, LONG objectId);
   void ApplySnapshot(std::string_view reply, bool zones);
@@ -181,7 +181,7 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   TCommandList commandQueue_;
   EventPulls eventPulls_;  // the pulls of the journal in commandQueue_
 
-  // Serialises recomputing a zone's maximum (WriteNodeState). Held across the node reads and the
+  // Serialises recomputing a zone's maximum (HostStateBatch). Held across the node reads and the
   // write of the maximum; those host calls never call back into the driver.
   std::mutex groupMaximumLock_;
 

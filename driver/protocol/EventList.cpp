@@ -135,8 +135,8 @@ bool ParseEvents(NotificationTarget& target, const pugi::xml_node& root) {
       const std::int32_t number = EventNumber(event);
       stored = false;
       PostEvent(target, *registry, event);
+      target.SaveLastMesID(number);
       target.SetLastMesID(number);
-      target.SaveLastMesID();
       stored = true;
     }
   });

@@ -14,8 +14,11 @@ namespace pyravex {
 // are consistent views that stay valid for as long as the caller holds them; the writes follow
 // the instance's rules (nothing for a device or zone while it is inactive). The writes may throw
 // when the host fails.
-class NotificationTarget : public StateWriter {
+class NotificationTarget {
  public:
+  // A writer for the states of one list.
+  virtual std::unique_ptr<StateBatch> BeginStates() = 0;
+
   virtual std::shared_ptr<const EquipmentRegistry> Registry() const = 0;
   virtual std::shared_ptr<const StateDefinitionTable> StateDefinitions() const = 0;
 
@@ -26,9 +29,11 @@ class NotificationTarget : public StateWriter {
   // Queues "States" and "ZoneStates" for the driver node.
   virtual void RequestStates() = 0;
 
-  // The number of the last FireSec event taken over, and its persistence in the host.
+  // The number of the last FireSec event taken over, and its persistence in the host. An event
+  // is taken over once its number is stored: saved first, then set, so that a number the host
+  // could not store (SaveLastMesID throws) is not taken for stored.
   virtual void SetLastMesID(LONG value) = 0;
-  virtual void SaveLastMesID() = 0;
+  virtual void SaveLastMesID(LONG value) = 0;
 
   // Whether a pushed event list may be taken now. Not while events the host could not store are
   // owed: the pull that brings them again brings the list's events too.

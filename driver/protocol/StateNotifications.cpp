@@ -67,24 +67,27 @@ void ApplyStateChanges(NotificationTarget& target, const pugi::xml_node& root,
     // One consistent registry and set of definitions for the whole list.
     const std::shared_ptr<const EquipmentRegistry> registry = target.Registry();
     const std::shared_ptr<const StateDefinitionTable> definitions = target.StateDefinitions();
-    for (const pugi::xml_node& element : root.children(list.Element)) {
-      const pugi::xml_attribute item = element.attribute(list.ItemKey);
-      const pugi::xml_attribute code = element.attribute(list.CodeKey);
-      const pugi::xml_attribute add = element.attribute("add");
-      if (!item || !code || !add)
-        continue;
-      const TDevItem* found = find(*registry, text::StripGuidBraces(item.as_string()));
-      if (!found) {
-        logging::LogText(list.UnknownItem);
-        continue;
+    const std::unique_ptr<StateBatch> batch = target.BeginStates();
+    WriteInBatch(*batch, [&](StateBatch& writer) {
+      for (const pugi::xml_node& element : root.children(list.Element)) {
+        const pugi::xml_attribute item = element.attribute(list.ItemKey);
+        const pugi::xml_attribute code = element.attribute(list.CodeKey);
+        const pugi::xml_attribute add = element.attribute("add");
+        if (!item || !code || !add)
+          continue;
+        const TDevItem* found = find(*registry, text::StripGuidBraces(item.as_string()));
+        if (!found) {
+          logging::LogText(list.UnknownItem);
+          continue;
+        }
+        const bool added = DecimalOrZero(add) != 0;
+        bool affectChildren = false;
+        const LONG hostState =
+            hostStateOf(*definitions, *found, code.as_string(), added, affectChildren);
+        writer.SetObjectState(found->ObjectId, hostState, affectChildren);
+        PostStateEvent(target, found->ObjectId, element.attribute(list.EventKey), added);
       }
-      const bool added = DecimalOrZero(add) != 0;
-      bool affectChildren = false;
-      const LONG hostState =
-          hostStateOf(*definitions, *found, code.as_string(), added, affectChildren);
-      target.SetObjectState(found->ObjectId, hostState, affectChildren);
-      PostStateEvent(target, found->ObjectId, element.attribute(list.EventKey), added);
-    }
+    });
   });
 }
 

@@ -22,10 +22,11 @@ struct ConfigurationChanged {
 };
 using HostChange = std::variant<storage::JournalEntry, StateChanged, ConfigurationChanged>;
 
-// Hands every change to the observers that subscribed. Observers run on the thread that made the
-// change (a plug-in's thread), after the change is stored, without any host lock held; calls to
-// one observer never overlap, calls to different observers may. An observer must be quick and
-// must not throw.
+// Hands every change to the observers that subscribed: a state change on the thread that made
+// it (a plug-in's thread) once the tree holds it, an event on the live writer's thread once the
+// journal holds it, a configuration notice on the thread that announced it; never with a host
+// lock held. Calls to one observer never overlap, calls to different observers may. An observer
+// must be quick and must not throw.
 //
 // Locking: `mutex_` guards `observers_`; each observer's own mutex is held while it runs, so that
 // Unsubscribe (which takes it) returns only once no call to that observer is under way. An

@@ -41,12 +41,20 @@ com::ComPtr<HostCore> HostCore::Open(HostCoreOptions options) {
 
 HostCore::HostCore(HostCoreOptions options)
     : options_(std::move(options)),
+      reportFailure_(FailureReporter(options_)),
       database_(storage::HostDatabase::Open(options_.database)),
-      hostThread_([this](const std::string& why) { ReportFailure(why); }),
+      liveWriter_(std::make_shared<storage::LiveWriter>(
+          database_,
+          [changes = changes_](const std::vector<storage::JournalEntry>& entries) {
+            for (const storage::JournalEntry& entry : entries)
+              changes->Publish(entry);
+          },
+          reportFailure_)),
+      hostThread_(reportFailure_),
       drivers_(std::make_shared<services::AttachedDrivers>()),
-      tree_(std::make_shared<tree::TreeModel>(database_,
-                                              [this](LONG nodeId, LONG state) {
-                                                changes_.Publish(StateChanged{nodeId, state});
+      tree_(std::make_shared<tree::TreeModel>(database_, liveWriter_,
+                                              [changes = changes_](LONG nodeId, LONG state) {
+                                                changes->Publish(StateChanged{nodeId, state});
                                               })),
       sorterClass_(std::in_place) {
   databaseState_ = com::MakeCom<services::DatabaseState>(!options_.simulateMissingDatabase);
@@ -54,8 +62,7 @@ HostCore::HostCore(HostCoreOptions options)
     AnnounceConfiguration(driverType, argument);
   });
   appEnviron_ = com::MakeCom<services::AppEnviron>(options_.mainWindow);
-  eventService_ = com::MakeCom<services::EventService>(
-      database_, [this](const storage::JournalEntry& entry) { changes_.Publish(entry); });
+  eventService_ = com::MakeCom<services::EventService>(liveWriter_);
   netService_ = com::MakeCom<services::NetService>(drivers_, hostThread_, options_.station);
   objectRegistry_ =
       com::MakeCom<services::ObjectRegistry>(drivers_, hostThread_, options_.grantLimit);
@@ -74,20 +81,19 @@ void HostCore::Shutdown() {
   shutDown_ = true;
   hostThread_.Stop();
   drivers_->Clear();
+  liveWriter_->Flush();
   try {
     lockManager_->ReleaseAll();
   } catch (const std::exception& error) {
-    ReportFailure(std::string("cannot release the locks of this host: ") + error.what());
+    reportFailure_(std::string("cannot release the locks of this host: ") + error.what());
   }
   sorterClass_.reset();
 }
 
-void HostCore::ReportFailure(const std::string& why) const {
-  if (options_.diagnostics) {
-    options_.diagnostics(why);
-    return;
-  }
-  std::cerr << "velantis-host: " << why << '\n';
+std::function<void(const std::string&)> HostCore::FailureReporter(const HostCoreOptions& options) {
+  if (options.diagnostics)
+    return options.diagnostics;
+  return [](const std::string& why) { std::cerr << "velantis-host: " << why << '\n'; };
 }
 
 HRESULT HostCore::GetDatabaseState(IBDatabaseState** state) {
@@ -131,7 +137,7 @@ void HostCore::TakeStoredConfiguration(LONG driverType, LONG argument) {
 }
 
 void HostCore::AnnounceConfiguration(LONG driverType, LONG argument) {
-  changes_.Publish(ConfigurationChanged{driverType, argument});
+  changes_->Publish(ConfigurationChanged{driverType, argument});
   HandOverNewRegistry(driverType, argument);
 }
 
@@ -158,11 +164,15 @@ void HostCore::SetStation(LONG nodeId, LONG station) {
 }
 
 ChangeFeed::Subscription HostCore::Subscribe(ChangeFeed::Observer observer) {
-  return changes_.Subscribe(std::move(observer));
+  return changes_->Subscribe(std::move(observer));
 }
 
 bool HostCore::WaitForHostThread(std::chrono::milliseconds timeout) {
   return hostThread_.WaitIdle(timeout);
+}
+
+void HostCore::CommitLiveWrites() {
+  liveWriter_->Flush();
 }
 
 bool HostCore::IsBusy() const {

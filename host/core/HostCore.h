@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "host/services/AttachedDrivers.h"
 #include "host/services/HostThread.h"
 #include "host/services/LockManager.h"
+#include "host/storage/LiveWriter.h"
 #include "host/tree/NodeListSorter.h"
 #include "host/tree/TreeModel.h"
 
@@ -65,18 +67,25 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   // Waits until the host thread has made every call back posted so far. False on time-out.
   bool WaitForHostThread(std::chrono::milliseconds timeout);
 
+  // Waits until the file holds every live value and event given to this core so far (see
+  // LiveWriter), for a reader of the file that must see them.
+  void CommitLiveWrites();
+
   // The busy flag a plug-in last set through IBAppEnviron.
   bool IsBusy() const;
 
   // Runs the calls back already queued, stops the host thread, drops the attached driver objects,
-  // releases this core's locks and withdraws the sorter class. Idempotent; the destructor calls it.
+  // commits the live writes, releases this core's locks and withdraws the sorter class.
+  // Idempotent; the destructor calls it.
   void Shutdown();
 
  private:
   explicit HostCore(HostCoreOptions options);
   ~HostCore() override;
 
-  void ReportFailure(const std::string& why) const;
+  // Where the core's failures go: the diagnostics of the options, else stderr. It outlives the
+  // core in the objects that plug-ins may still hold.
+  static std::function<void(const std::string&)> FailureReporter(const HostCoreOptions& options);
   // The configuration of `driverType` changed in the file: the observers are told, the drivers
   // get a new registry.
   void AnnounceConfiguration(LONG driverType, LONG argument);
@@ -87,8 +96,11 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   void HandOverNewRegistry(LONG driverType, LONG argument);
 
   const HostCoreOptions options_;
+  const std::function<void(const std::string&)> reportFailure_;
   std::shared_ptr<storage::HostDatabase> database_;
-  ChangeFeed changes_;
+  // Shared with the live writer, which may outlive the core in the objects plug-ins hold.
+  const std::shared_ptr<ChangeFeed> changes_ = std::make_shared<ChangeFeed>();
+  std::shared_ptr<storage::LiveWriter> liveWriter_;
   services::HostThread hostThread_;
   std::shared_ptr<services::AttachedDrivers> drivers_;
   std::shared_ptr<tree::TreeModel> tree_;

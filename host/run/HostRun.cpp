@@ -197,6 +197,7 @@ class HostSession {
   // A driver whose notification server could not listen at start-up shares its port with another
   // host or program: this host must not run like that.
   void CheckNotificationPorts() {
+    core_->CommitLiveWrites();  // the events of the start-up are observed once stored
     for (const auto& driver : loaded_) {
       for (const LONG driverId : driver->InstanceDriverNodes()) {
         if (!cannotListen_.Contains(driverId))

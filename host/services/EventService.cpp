@@ -1,5 +1,8 @@
 #include "host/services/EventService.h"
 
+#include <mutex>
+#include <optional>
+
 #include "host/base/HostMethod.h"
 #include "host/base/OleDate.h"
 
@@ -73,9 +76,7 @@ HRESULT EventService::PostEvent(IBEvent* event) {
     const EventContents contents = own->Contents();
     const DATE posted = OleDateNow();
     const DATE eventTime = contents.time.value_or(posted);
-    const auto id = journal_.Append(contents.objectId, contents.code, eventTime, posted);
-    if (onPosted_)
-      onPosted_({id, contents.objectId, contents.code, eventTime, posted});
+    writer_->PostEvent({contents.objectId, contents.code, eventTime, posted});
   });
 }
 

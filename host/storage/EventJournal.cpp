@@ -2,17 +2,6 @@
 
 namespace host::storage {
 
-std::int64_t EventJournal::Append(LONG objectId, LONG code, DATE eventTime, DATE postedTime) {
-  return database_->UseDurably([&](Connection& connection) {
-    connection
-        .Prepare(
-            "INSERT INTO events (object_id, code, event_time, posted_time) VALUES (?, ?, ?, ?)")
-        .BindAll(objectId, code, eventTime, postedTime)
-        .Run();
-    return connection.LastInsertId();
-  });
-}
-
 std::vector<JournalEntry> EventJournal::ReadAfter(std::int64_t afterId) {
   return database_->Use([&](Connection& connection) {
     auto rows = connection.Prepare(

@@ -18,13 +18,11 @@ struct JournalEntry {
   DATE postedTime = 0;  // when the host took it
 };
 
-// The durable journal of posted events. Thread-safe through HostDatabase.
+// Reads the journal of posted events (the live writer appends to it). Thread-safe through
+// HostDatabase.
 class EventJournal {
  public:
   explicit EventJournal(std::shared_ptr<HostDatabase> database) : database_(std::move(database)) {}
-
-  // Appends one entry, synced to disk before it returns; gives the entry's id (ascending).
-  std::int64_t Append(LONG objectId, LONG code, DATE eventTime, DATE postedTime);
 
   // The entries whose id is greater than `afterId`, in id order.
   std::vector<JournalEntry> ReadAfter(std::int64_t afterId);

@@ -5,40 +5,11 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "host/storage/ParamColumns.h"
+
 namespace host::storage {
 
 namespace {
-
-ParamValue ReadParam(const Statement& row, int typeColumn, int valueColumn) {
-  const std::string typeName = row.Text(typeColumn);
-  const auto type = ParseTypeName(typeName);
-  if (!type)
-    throw std::runtime_error("parameter of unknown type \"" + typeName + "\" in the database");
-  switch (*type) {
-    case ParamValue::Type::String:
-      return ParamValue::String(row.Text(valueColumn));
-    case ParamValue::Type::Int:
-      return ParamValue::Int(static_cast<LONG>(row.Int(valueColumn)));
-    case ParamValue::Type::Flag:
-      return ParamValue::Flag(row.Int(valueColumn) != 0);
-  }
-  throw std::logic_error("unhandled parameter type");
-}
-
-void BindParam(Statement& statement, int typeIndex, const ParamValue& value) {
-  statement.Bind(typeIndex, TypeName(value.GetType()));
-  switch (value.GetType()) {
-    case ParamValue::Type::String:
-      statement.Bind(typeIndex + 1, *value.AsString());
-      break;
-    case ParamValue::Type::Int:
-      statement.Bind(typeIndex + 1, *value.AsInt());
-      break;
-    case ParamValue::Type::Flag:
-      statement.Bind(typeIndex + 1, *value.AsFlag() ? 1 : 0);
-      break;
-  }
-}
 
 void LoadParams(Connection& connection, const char* table,
                 std::unordered_map<LONG, StoredNode*>& byId, bool runtime) {
@@ -48,7 +19,7 @@ void LoadParams(Connection& connection, const char* table,
     if (node == byId.end())
       continue;
     ParamMap& params = runtime ? node->second->live.runtime : node->second->config.params;
-    params.insert_or_assign(rows.Text(1), ReadParam(rows, 2, 3));
+    params.insert_or_assign(rows.Text(1), ReadParam(rows, 2));
   }
 }
 
@@ -133,24 +104,6 @@ void NodeRepository::ReserveIds(Connection& connection) {
   nextId_ = first;
   endId_ = end;
   blockSize_ = std::min(2 * blockSize_, kLargestBlock);
-}
-
-void NodeRepository::WriteState(LONG id, LONG state) {
-  database_->Use([&](Connection& connection) {
-    connection.Prepare("UPDATE nodes SET state = ? WHERE id = ?").BindAll(state, id).Run();
-  });
-}
-
-void NodeRepository::WriteRuntimeParam(LONG id, const std::string& name, const ParamValue& value) {
-  database_->Use([&](Connection& connection) {
-    auto upsert = connection.Prepare(
-        "INSERT INTO runtime_params (node_id, name, type, value) "
-        "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS (SELECT 1 FROM nodes WHERE id = ?1) "
-        "ON CONFLICT (node_id, name) DO UPDATE SET type = excluded.type, value = excluded.value");
-    upsert.BindAll(id, name);
-    BindParam(upsert, 3, value);
-    upsert.Run();
-  });
 }
 
 void NodeRepository::StoreChanges(const std::vector<LONG>& removed,

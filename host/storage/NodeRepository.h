@@ -24,16 +24,11 @@ class NodeRepository {
   // one repository; they are unique but not dense (see ReserveIds).
   LONG AllocateNodeId();
 
-  // Mirrors a live value of a stored node; a node not stored yet is left alone (its live values
-  // are written with it by its commit).
-  void WriteState(LONG id, LONG state);
-  void WriteRuntimeParam(LONG id, const std::string& name, const ParamValue& value);
-
   // One commit, in one durable transaction: deletes the `removed` nodes (with everything below
   // them and every member entry naming them), writes the `created` nodes whole (row, parameters,
   // member lists, live values; parents first), then the configuration of the `changed` ones.
-  // The live values of a node the file holds are not written: they were mirrored as they changed,
-  // and another process sharing the file (a running host) may have changed them since.
+  // The live values of a node the file holds are not written: the live writer stores them as they
+  // change, and another process sharing the file (a running host) may have changed them since.
   void StoreChanges(const std::vector<LONG>& removed, const std::vector<StoredNode>& created,
                     const std::vector<ConfiguredNode>& changed);
 

@@ -106,6 +106,7 @@ Connection::Connection(const std::filesystem::path& file, OpenMode mode) {
 }
 
 Connection::~Connection() {
+  prepared_.clear();
   sqlite3_close_v2(handle_);
 }
 
@@ -118,6 +119,14 @@ void Connection::Execute(std::string_view sql) {
     sqlite3_free(error);
     throw SqliteError(code & 0xFF, message);
   }
+}
+
+Statement& Connection::Prepared(std::string_view sql) {
+  auto found = prepared_.find(sql);
+  if (found == prepared_.end())
+    found = prepared_.emplace(std::string(sql), std::make_unique<Statement>(handle_, sql)).first;
+  found->second->Reset();
+  return *found->second;
 }
 
 std::int64_t Connection::LastInsertId() const {

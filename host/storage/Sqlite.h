@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,12 +78,18 @@ class Connection {
   // Runs one or more statements that return no rows.
   void Execute(std::string_view sql);
   Statement Prepare(std::string_view sql) { return Statement(handle_, sql); }
+  // The statement for `sql` prepared once for the life of the connection, reset and without
+  // bindings: for the statements run again and again. One use at a time: a caller finishes with
+  // it before the same text is asked for again.
+  Statement& Prepared(std::string_view sql);
   std::int64_t LastInsertId() const;
   // Rows changed by the last INSERT, UPDATE or DELETE.
   int Changes() const;
 
  private:
   sqlite3* handle_ = nullptr;
+  // Finalised by the destructor before it closes the connection.
+  std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
 };
 
 // One transaction; rolled back unless committed. A write transaction takes the write lock at

@@ -1,6 +1,7 @@
 #include "host/tree/TreeModel.h"
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 
 namespace host::tree {
@@ -12,8 +13,10 @@ using storage::NodeLive;
 using storage::ParamValue;
 
 TreeModel::TreeModel(const std::shared_ptr<storage::HostDatabase>& database,
-                     StateListener onStateChanged)
-    : repository_(database), onStateChanged_(std::move(onStateChanged)) {
+                     std::shared_ptr<storage::LiveWriter> liveWriter, StateListener onStateChanged)
+    : repository_(database),
+      liveWriter_(std::move(liveWriter)),
+      onStateChanged_(std::move(onStateChanged)) {
   for (auto& node : repository_.LoadAll()) {
     live_.emplace(node.id, std::move(node.live));
     working_.Put(node.id, node.config);
@@ -104,7 +107,7 @@ void TreeModel::SetState(LONG id, LONG state) {
     if (live.state == state)
       return;
     if (committed_.Contains(id))
-      repository_.WriteState(id, state);
+      liveWriter_->WriteState(id, state);
     live.state = state;
   }
   if (onStateChanged_)
@@ -124,11 +127,46 @@ std::optional<ParamValue> TreeModel::RuntimeParam(LONG id, const std::string& na
 }
 
 void TreeModel::SetRuntimeParam(LONG id, const std::string& name, ParamValue value) {
+  std::optional<ParamValue> former;
+  const ParamValue written = value;
+  std::future<void> stored;
+  {
+    std::lock_guard lock(mutex_);
+    NodeLive& live = Live(id);
+    const auto found = live.runtime.find(name);
+    if (found != live.runtime.end())
+      former = found->second;
+    // Handed over under the lock, so that the file takes the values in the order they were set.
+    if (committed_.Contains(id))
+      stored = liveWriter_->WriteRuntimeParam(id, name, value);
+    live.runtime.insert_or_assign(name, std::move(value));
+  }
+  if (!stored.valid())
+    return;
+  try {
+    stored.get();
+  } catch (...) {
+    RestoreRuntimeParam(id, name, written, former);
+    throw;
+  }
+}
+
+void TreeModel::RestoreRuntimeParam(LONG id, const std::string& name, const ParamValue& failed,
+                                    const std::optional<ParamValue>& former) {
   std::lock_guard lock(mutex_);
-  NodeLive& live = Live(id);
-  if (committed_.Contains(id))
-    repository_.WriteRuntimeParam(id, name, value);
-  live.runtime.insert_or_assign(name, std::move(value));
+  const auto live = live_.find(id);
+  if (live == live_.end())
+    return;
+  storage::ParamMap& runtime = live->second.runtime;
+  const auto current = runtime.find(name);
+  // A value set again meanwhile stays.
+  if (current == runtime.end() || current->second != failed)
+    return;
+  if (former) {
+    runtime.insert_or_assign(name, *former);
+  } else {
+    runtime.erase(name);
+  }
 }
 
 std::vector<LONG> TreeModel::Members(LONG owner, LONG list) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/base/HostError.h"
+#include "host/storage/LiveWriter.h"
 #include "host/storage/NodeRecord.h"
 #include "host/storage/NodeRepository.h"
 #include "host/tree/NodeTable.h"
@@ -25,18 +26,21 @@ namespace host::tree {
 // children) change the working tree only. Store writes the difference between the working and the
 // committed subtree of one driver node to the file in one transaction; DiscardChanges copies the
 // committed subtree back. Live values (state, runtime parameters) are not edits: they belong to
-// the node, are mirrored to the file at once when the node is stored, and are written with the
-// node by the commit that first stores it.
+// the node; those of a stored node go to the live writer as they change (states behind the
+// caller, runtime values before SetRuntimeParam returns), those of a node not stored yet are
+// written with the node by the commit that first stores it.
 //
 // Locking: `mutex_` guards every member below it. Every public operation takes it for its whole
-// run, including the database writes it makes (lock order: tree -> database). The state listener
-// is called after the lock is released, on the caller's thread.
+// run, including the database writes of a commit (lock order: tree -> database, tree -> live
+// writer), except that SetRuntimeParam waits for its write without it. The state listener is
+// called after the lock is released, on the caller's thread.
 class TreeModel {
  public:
   using StateListener = std::function<void(LONG nodeId, LONG state)>;
 
   // Loads the committed tree. Throws when the file cannot be read or has no root.
-  TreeModel(const std::shared_ptr<storage::HostDatabase>& database, StateListener onStateChanged);
+  TreeModel(const std::shared_ptr<storage::HostDatabase>& database,
+            std::shared_ptr<storage::LiveWriter> liveWriter, StateListener onStateChanged);
 
   bool Contains(LONG id) const;
 
@@ -69,6 +73,8 @@ class TreeModel {
   LONG State(LONG id) const;
   void SetState(LONG id, LONG state);
   std::optional<storage::ParamValue> RuntimeParam(LONG id, const std::string& name) const;
+  // Returns once the file holds the value; when it cannot be stored, the node keeps its former
+  // value (unless it was set again meanwhile) and the failure is thrown.
   void SetRuntimeParam(LONG id, const std::string& name, storage::ParamValue value);
 
   // Member list `list` of `owner`, in order.
@@ -106,10 +112,14 @@ class TreeModel {
   storage::NodeConfig& Working(LONG id);
   storage::NodeLive& Live(LONG id);
   LONG DriverIdLocked(LONG id) const;
+  // Puts back the value a failed SetRuntimeParam replaced (nullopt: there was none).
+  void RestoreRuntimeParam(LONG id, const std::string& name, const storage::ParamValue& failed,
+                           const std::optional<storage::ParamValue>& former);
   // Drops `gone` from every working member list and the live values of nodes no table holds.
   void ForgetNodes(const std::set<LONG>& gone);
 
   storage::NodeRepository repository_;
+  const std::shared_ptr<storage::LiveWriter> liveWriter_;
   const StateListener onStateChanged_;
 
   mutable std::mutex mutex_;

@@ -259,7 +259,9 @@ class InstanceTest : public testing::Test {
     return host::ReadIntParam(*host::NodeRuntimeParams(*driverNode_.Get()).Get(), "LastMesID", -1);
   }
 
+  // The events the journal holds: those the host still held back are committed first.
   std::vector<HostEvent> Events() const {
+    core_->CommitLiveWrites();
     std::lock_guard lock(mutex_);
     return events_;
   }
@@ -270,6 +272,7 @@ class InstanceTest : public testing::Test {
     return codes;
   }
   void ClearEvents() {
+    core_->CommitLiveWrites();
     std::lock_guard lock(mutex_);
     events_.clear();
   }

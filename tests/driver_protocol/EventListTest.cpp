@@ -53,22 +53,22 @@ TEST(EventListTest, EachItemAnEventNamesIsPostedForAndActedOnInTurnThenItsNumber
   const Case cases[] = {
       {"a coded event: the zone without a type code, then the device with it",
        Event("38 00 00 00 00 04", kZoneAndDevice),
-       {zone + "939786240", device + "939786253", "LastMesID 5", "save LastMesID"}},
+       {zone + "939786240", device + "939786253", "save LastMesID 5", "LastMesID 5"}},
       {"the loss of the link to a device acts once for the zone and once for the device",
        Event(kZero, std::string(kZoneAndDevice) + R"( EventDesc="Потеря связи с прибором")"),
        {"mark all unlinked", "request states", zone + "121", "mark all unlinked", "request states",
-        device + "121", "LastMesID 5", "save LastMesID"}},
+        device + "121", "save LastMesID 5", "LastMesID 5"}},
       {"the return of the link",
        Event(kZero,
              std::string(kZoneAndDevice) + R"( EventDesc="Соединение с прибором восстановлено")"),
-       {"request states", zone + "376", "request states", device + "376", "LastMesID 5",
-        "save LastMesID"}},
+       {"request states", zone + "376", "request states", device + "376", "save LastMesID 5",
+        "LastMesID 5"}},
       {"an unknown device still acts, but nothing is posted for it",
        Event(kZero, R"(IDDevices="UID-9" EventDesc="Соединение с прибором восстановлено")"),
-       {"request states", "LastMesID 5", "save LastMesID"}},
+       {"request states", "save LastMesID 5", "LastMesID 5"}},
       {"a zone the registry does not know is passed over; the device is still served",
        Event("38 00 00 00 00 04", R"(IDZones="8" IDDevices="UID-1")"),
-       {device + "939786253", "LastMesID 5", "save LastMesID"}},
+       {device + "939786253", "save LastMesID 5", "LastMesID 5"}},
   };
   for (const Case& c : cases) {
     const Parsed parsed = Parse(c.event);
@@ -86,7 +86,7 @@ TEST(EventListTest, AHostThatFailsEndsTheListBeforeTheNumberOfTheEventItDidNotTa
   RecordingTarget target;
   target.FailAfterPosts(1);
   const Parsed parsed = Parse(numbered(5) + numbered(6) + numbered(7), target);
-  EXPECT_EQ(parsed.calls, (std::vector<std::string>{device, "LastMesID 5", "save LastMesID"}));
+  EXPECT_EQ(parsed.calls, (std::vector<std::string>{device, "save LastMesID 5", "LastMesID 5"}));
   EXPECT_FALSE(parsed.stored);
 }
 

@@ -15,6 +15,19 @@ inline constexpr const char* kDetectorType = "BB9D5B8A-471C-44DF-B000-EBA097B605
 inline constexpr LONG kDevice = 10;
 inline constexpr LONG kZone = 70;
 
+// Records each state written as a line of text, and the end of its batch.
+class RecordingBatch final : public StateBatch {
+ public:
+  explicit RecordingBatch(std::vector<std::string>& calls) : calls_(calls) {}
+  void SetObjectState(LONG objectId, LONG hostState, bool) override {
+    calls_.push_back("state " + std::to_string(objectId) + " " + std::to_string(hostState));
+  }
+  void Finish() override { calls_.push_back("states done"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
 // Records every call as a line of text; the detector "UID-1" and zone 7 are its registry.
 class RecordingTarget final : public NotificationTarget {
  public:
@@ -22,8 +35,8 @@ class RecordingTarget final : public NotificationTarget {
   std::shared_ptr<const StateDefinitionTable> StateDefinitions() const override {
     return definitions_;
   }
-  void SetObjectState(LONG objectId, LONG hostState, bool) override {
-    calls_.push_back("state " + std::to_string(objectId) + " " + std::to_string(hostState));
+  std::unique_ptr<StateBatch> BeginStates() override {
+    return std::make_unique<RecordingBatch>(calls_);
   }
   void PostEvent(LONG objectId, LONG eventCode, DATE) override {
     if (postsBeforeFailure_ && (*postsBeforeFailure_)-- == 0)
@@ -33,7 +46,9 @@ class RecordingTarget final : public NotificationTarget {
   void MarkAllNoLink() override { calls_.push_back("mark all unlinked"); }
   void RequestStates() override { calls_.push_back("request states"); }
   void SetLastMesID(LONG value) override { calls_.push_back("LastMesID " + std::to_string(value)); }
-  void SaveLastMesID() override { calls_.push_back("save LastMesID"); }
+  void SaveLastMesID(LONG value) override {
+    calls_.push_back("save LastMesID " + std::to_string(value));
+  }
   bool TakesPushedEvents() override { return true; }
   void PushedEventsNotStored() override { calls_.push_back("not stored"); }
 

@@ -194,6 +194,7 @@ TEST_F(RelayConfiguration, FailureToOpenTheWindowPostsEvent21ForObjectZero) {
   VARIANT_BOOL handled = VARIANT_TRUE;
   ASSERT_OK(relay->ExecuteCommand(kDriverId, 0, 0, 0, 0, nullptr, &handled));
   EXPECT_EQ(handled, VARIANT_FALSE);
+  core_->CommitLiveWrites();
   std::lock_guard lock(mutex);
   EXPECT_EQ(codes, std::vector<LONG>{21});
   deviceClass->Clear();

@@ -57,6 +57,7 @@ TEST_F(ConcurrencyTest, ThreadsSettingStatesAndPostingEventsAtOnceLoseNothing) {
   }
   for (auto& thread : threads)
     thread.join();
+  core_->CommitLiveWrites();  // the events each thread holds back, and the last states
   subscription.Unsubscribe();
 
   EXPECT_EQ(0, failures.load());

@@ -27,7 +27,9 @@ class ServicesTest : public HostFixture {
     }
     ASSERT_OK(Events()->PostEvent(event.Get()));
   }
+  // What the file's journal holds once the core has committed what it held back.
   std::vector<host::storage::JournalEntry> Journal() const {
+    core_->CommitLiveWrites();
     return host::storage::EventJournal(host::storage::HostDatabase::Open(DatabaseFile()))
         .ReadAfter(0);
   }
@@ -81,7 +83,7 @@ LockAnswer RequestLock(IBLockManager* locks, const std::string& request) {
 const std::string kDevices268 = R"(<devices id="268" lockType="Write" />)";
 const std::string kHeld268 = "Устройства драйвера 268 уже заблокированы для записи";
 
-TEST_F(ServicesTest, PostedEventsAreJournalledAtOnceWithTheirTimes) {
+TEST_F(ServicesTest, PostedEventsAreJournalledInOrderWithTheirTimes) {
   const DATE before = host::OleDateNow();
   Post(kDriverId, 376, 45000.25);
   Post(0, 21);
@@ -113,6 +115,7 @@ TEST_F(ServicesTest, ObserversSeeEventsStatesAndConfigurationNoticesUntilTheyLea
   ASSERT_OK(Node(kDriverId)->SetState(49));
   ASSERT_OK(Node(kDriverId)->SetState(49));  // unchanged: nothing to report
   Post(kDriverId, 5);
+  core_->CommitLiveWrites();  // an event is reported once the journal holds it
   ASSERT_OK(tree_->ConfigurationChanged(268, -1));
   subscription.Unsubscribe();
   ASSERT_OK(Node(kDriverId)->SetState(2));

@@ -43,6 +43,7 @@ TEST_F(SharedFileTest, AStoreByTheToolKeepsTheStatesTheHostWroteMeanwhile) {
   ASSERT_OK(tree_->StoreSubtree(device.Get()));
   OpenTool();
   ASSERT_OK(device->SetState(7));  // after the tool read the tree
+  core_->CommitLiveWrites();
 
   const auto edited = NodeOf(toolTree_.Get(), deviceId);
   ASSERT_OK(edited->SetName(com::Bstr("Прибор 3").Get()));
