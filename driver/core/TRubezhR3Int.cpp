@@ -541,7 +541,10 @@ std::optional<std::string> TRubezhR3Int::HandleNotification(
   const std::optional<ClassWork> work = ClassWork::Begin(DeviceClass.Get());
   if (!work)
     return "the driver is shutting down";
-  return ProcessNotification(*this, body, LoggedCopy(NotificationDumpName(received)));
+  // The dump's name is made only for a dump that is written.
+  const std::optional<std::filesystem::path> dumpFile =
+      loggingEnabled_ ? LoggedCopy(NotificationDumpName(received)) : std::nullopt;
+  return ProcessNotification(*this, body, dumpFile);
 }
 
 void TRubezhR3Int::OnServerCannotListen() {

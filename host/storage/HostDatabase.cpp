@@ -80,12 +80,12 @@ void HostDatabase::CopyTo(const std::filesystem::path& copy) {
 }
 
 HostDatabase::SyncScope::SyncScope(Connection& connection) : connection_(connection) {
-  connection_.Execute("PRAGMA synchronous = FULL");
+  connection_.Prepared("PRAGMA synchronous = FULL").Run();
 }
 
 HostDatabase::SyncScope::~SyncScope() {
   try {
-    connection_.Execute("PRAGMA synchronous = NORMAL");
+    connection_.Prepared("PRAGMA synchronous = NORMAL").Run();
   } catch (const SqliteError&) {
     // Staying at FULL is slower but safe.
   }

@@ -30,7 +30,7 @@ LiveWriter::~LiveWriter() {
 void LiveWriter::WriteState(LONG nodeId, LONG state) {
   std::lock_guard lock(mutex_);
   pending_.states.insert_or_assign(nodeId, state);
-  WakeWriter();
+  Gathering();
 }
 
 void LiveWriter::PostEvent(const PostedEvent& event) {
@@ -39,7 +39,9 @@ void LiveWriter::PostEvent(const PostedEvent& event) {
   if (first)
     held->second.since = Clock::now();
   held->second.events.push_back({event, nextOrder_++});
-  WakeWriter();
+  // A writer waiting for nothing learns when these events are due.
+  if (first && held_.size() == 1 && pending_.states.empty() && pending_.events.empty())
+    WakeWriter();
 }
 
 std::future<void> LiveWriter::WriteRuntimeParam(LONG nodeId, std::string name, ParamValue value) {
@@ -63,6 +65,14 @@ void LiveWriter::Flush() {
     WakeWriter();
   }
   done.wait();
+}
+
+void LiveWriter::Gathering() {
+  // The first of a batch sets when it is due; the writer waits for that time, not for each.
+  if (pending_.states.size() + pending_.events.size() != 1)
+    return;
+  gatheredAt_ = Clock::now();
+  WakeWriter();
 }
 
 void LiveWriter::WakeWriter() {
@@ -109,13 +119,17 @@ void LiveWriter::ReleaseHeldEvents(Clock::time_point cutoff) {
 bool LiveWriter::ReadyToCommit(Clock::time_point now) const {
   if (!pending_.runtime.empty() || !pending_.flushes.empty())
     return true;
-  return (!pending_.states.empty() || !pending_.events.empty()) && now >= retryAt_;
+  return (!pending_.states.empty() || !pending_.events.empty()) && now >= GatheredDue();
+}
+
+LiveWriter::Clock::time_point LiveWriter::GatheredDue() const {
+  return std::max(gatheredAt_ + kGathering, retryAt_);
 }
 
 LiveWriter::Clock::time_point LiveWriter::NextWake() const {
   Clock::time_point wake = Clock::time_point::max();
   if (!pending_.states.empty() || !pending_.events.empty())
-    wake = retryAt_;
+    wake = GatheredDue();
   for (const auto& [thread, held] : held_)
     wake = std::min(wake, held.since + kEventHold);
   return wake;

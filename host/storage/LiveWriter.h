@@ -29,13 +29,13 @@ struct PostedEvent {
 };
 
 // Stores what changes while drivers run (the live values of stored nodes and the event journal)
-// behind its callers, in group commits on a thread of its own: whatever is given while one
-// commit runs goes into the next, in one transaction, so that the file keeps up with any rate
-// of changes and a caller never waits on the file for a state or an event.
+// behind its callers, in group commits on a thread of its own: what is given within kGathering,
+// and whatever is given while one commit runs, goes into one transaction, so that the file keeps
+// up with any rate of changes and a caller never waits on the file for a state or an event.
 //
 // What the file holds when:
-// - a state: within one commit (milliseconds) of being set; of several states set meanwhile
-//   only the node's last is written;
+// - a state: within kGathering and one commit of being set; of several states of a node set
+//   meanwhile only the last is written;
 // - a runtime value: when WriteRuntimeParam's future is ready; it fails with its commit;
 // - an event: in one transaction with the next runtime value that the thread which posted it
 //   writes. A driver posts the events of the peer's journal and then records the number of the
@@ -57,6 +57,7 @@ class LiveWriter {
   using EventsStored = std::function<void(const std::vector<JournalEntry>&)>;
   using FailureReport = std::function<void(const std::string&)>;
 
+  static constexpr std::chrono::milliseconds kGathering{2};
   static constexpr std::chrono::milliseconds kEventHold{50};
   static constexpr std::chrono::seconds kRetryPause{1};
 
@@ -115,7 +116,13 @@ class LiveWriter {
   // pending batch.
   void ReleaseHeldEvents(Clock::time_point cutoff);
   bool ReadyToCommit(Clock::time_point now) const;
+  // When states and lone events are due: gathered long enough, and not before a retry.
+  Clock::time_point GatheredDue() const;
   Clock::time_point NextWake() const;
+  // Notes that a state or an event has come, and wakes the writer when it has nothing to wait
+  // for yet.
+  void Gathering();
+  // Wakes the writer at once (a runtime write or a flush waits for it).
   void WakeWriter();
   // Writes one batch in one transaction and reports the outcome. Without `mutex_`.
   void Commit(Batch& batch);
@@ -131,7 +138,8 @@ class LiveWriter {
   Batch pending_;
   std::unordered_map<std::thread::id, HeldEvents> held_;
   std::uint64_t nextOrder_ = 0;
-  Clock::time_point retryAt_;  // states and lone events wait for it after a failure
+  Clock::time_point gatheredAt_;  // when what is pending now began to gather
+  Clock::time_point retryAt_;     // states and lone events wait for it after a failure
   bool writerWaiting_ = false;
   bool stopping_ = false;
 

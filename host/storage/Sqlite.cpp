@@ -138,21 +138,21 @@ int Connection::Changes() const {
 }
 
 Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection) {
-  connection_.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+  connection_.Prepared(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN").Run();
 }
 
 Transaction::~Transaction() {
   if (!open_)
     return;
   try {
-    connection_.Execute("ROLLBACK");
+    connection_.Prepared("ROLLBACK").Run();
   } catch (const SqliteError&) {
     // The transaction is gone already (SQLite rolls back by itself on some errors).
   }
 }
 
 void Transaction::Commit() {
-  connection_.Execute("COMMIT");
+  connection_.Prepared("COMMIT").Run();
   open_ = false;
 }
 
