@@ -49,7 +49,7 @@ HostCore::HostCore(HostCoreOptions options)
             for (const storage::JournalEntry& entry : entries)
               changes->Publish(entry);
           },
-          reportFailure_)),
+          reportFailure_, options_.eventHold)),
       hostThread_(reportFailure_),
       drivers_(std::make_shared<services::AttachedDrivers>()),
       tree_(std::make_shared<tree::TreeModel>(database_, liveWriter_,

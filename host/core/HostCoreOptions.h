@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,8 +26,12 @@ struct HostCoreOptions {
   // What IBAppEnviron gives as the main window; 0 in a headless host.
   HWND mainWindow = 0;
   // Told about failures no caller can be told of (a plug-in call on the host thread that
-  // failed). Called on the host thread. Default: one line on standard error.
+  // failed, a commit of states or of events nobody waits for). Called on the host thread or the
+  // live writer's. Default: one line on standard error.
   std::function<void(const std::string&)> diagnostics;
+  // How long an event waits for the runtime value its thread writes next, to be stored with it
+  // (see storage::LiveWriter).
+  std::chrono::milliseconds eventHold{50};
 };
 
 }  // namespace host::core

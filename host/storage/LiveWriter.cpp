@@ -12,10 +12,11 @@ bool LiveWriter::Batch::Empty() const {
 }
 
 LiveWriter::LiveWriter(std::shared_ptr<HostDatabase> database, EventsStored onStored,
-                       FailureReport onFailure)
+                       FailureReport onFailure, std::chrono::milliseconds eventHold)
     : database_(std::move(database)),
       onStored_(std::move(onStored)),
       onFailure_(std::move(onFailure)),
+      eventHold_(eventHold),
       thread_([this] { Run(); }) {}
 
 LiveWriter::~LiveWriter() {
@@ -86,7 +87,7 @@ void LiveWriter::Run() {
   while (true) {
     const Clock::time_point now = Clock::now();
     const bool releaseAll = stopping_ || !pending_.flushes.empty();
-    ReleaseHeldEvents(releaseAll ? Clock::time_point::max() : now - kEventHold);
+    ReleaseHeldEvents(releaseAll ? Clock::time_point::max() : now - eventHold_);
     if (stopping_ || ReadyToCommit(now)) {
       Batch batch = std::exchange(pending_, {});
       lock.unlock();
@@ -131,7 +132,7 @@ LiveWriter::Clock::time_point LiveWriter::NextWake() const {
   if (!pending_.states.empty() || !pending_.events.empty())
     wake = GatheredDue();
   for (const auto& [thread, held] : held_)
-    wake = std::min(wake, held.since + kEventHold);
+    wake = std::min(wake, held.since + eventHold_);
   return wake;
 }
 

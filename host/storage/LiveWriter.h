@@ -41,7 +41,7 @@ struct PostedEvent {
 //   writes. A driver posts the events of the peer's journal and then records the number of the
 //   last one as a runtime value, so that the two reach the file together or not at all: after a
 //   crash the driver takes the journal again from the last number stored, and no event is lost
-//   or stored twice. An event whose thread writes no runtime value within kEventHold is committed
+//   or stored twice. An event whose thread writes no runtime value within `eventHold` is committed
 //   without one.
 // Transactions with events or runtime values are synced to disk (synchronous FULL); those with
 // states only survive a crash of the process, and a power loss may take the last of them.
@@ -58,13 +58,14 @@ class LiveWriter {
   using FailureReport = std::function<void(const std::string&)>;
 
   static constexpr std::chrono::milliseconds kGathering{2};
-  static constexpr std::chrono::milliseconds kEventHold{50};
   static constexpr std::chrono::seconds kRetryPause{1};
 
   // `onStored` gets the entries of each commit that stored events, in journal order;
-  // `onFailure` a line for the first failed commit of a run of failures and for the recovery.
-  LiveWriter(std::shared_ptr<HostDatabase> database, EventsStored onStored,
-             FailureReport onFailure);
+  // `onFailure` a line for the first failed commit of a run of failures, for each that loses
+  // events, and for the recovery; `eventHold` is how long an event waits for its thread's
+  // runtime value.
+  LiveWriter(std::shared_ptr<HostDatabase> database, EventsStored onStored, FailureReport onFailure,
+             std::chrono::milliseconds eventHold);
   LiveWriter(const LiveWriter&) = delete;
   LiveWriter& operator=(const LiveWriter&) = delete;
   // Commits what is pending, held events too (once; a failure is reported), then stops.
@@ -132,6 +133,7 @@ class LiveWriter {
   const std::shared_ptr<HostDatabase> database_;
   const EventsStored onStored_;
   const FailureReport onFailure_;
+  const std::chrono::milliseconds eventHold_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
