@@ -138,7 +138,8 @@ class HostCrashTest : public HostedDriverTest {
 };
 
 // Disabled while the host commits a journalled event and LastMesID in two transactions: a kill
-// between them leaves LastMesID one event behind, and the restarted driver pulls that event again
+// between them leaves LastMesID one event behind, and the restarted driver pulls that event again,
+// or, at the first event, leaves LastMesID at 0, when the driver asks for no missed events at all
 // (in about every other run).
 TEST_F(HostCrashTest, DISABLED_AHostKilledWhileEventsFlowLosesNoEventAndDoublesNone) {
   ASSERT_NO_FATAL_FAILURE(KillWhileEventsFlow(WhileDown::Quiet));
