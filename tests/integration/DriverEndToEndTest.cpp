@@ -237,17 +237,11 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
   StartPeer({"--rate", "20", "--seed", "11"});
   StartHost();
   ASSERT_TRUE(WaitForHostRunning()) << Host().Errors();
-  const auto lastMesId = [&] {
-    const auto nodes = ReadNodes();
-    const auto& runtime = nodes.at(kDriverId).live.runtime;
-    const auto found = runtime.find("LastMesID");
-    return found == runtime.end() ? 0 : *found->second.AsInt();
-  };
-  ASSERT_TRUE(Eventually([&] { return lastMesId() > 0; }, kPatience))
+  ASSERT_TRUE(Eventually([&] { return LastMesId() > 0; }, kPatience))
       << "no pushed event was taken over\n"
       << Host().Output();
   ASSERT_EQ(StopHost(SIGTERM), 0) << Host().Errors();
-  const auto kept = lastMesId();
+  const auto kept = LastMesId();
   ASSERT_GT(kept, 0);
 
   // A quiet peer from here on, so that nothing but the kept number can change it: the restarted
@@ -263,7 +257,7 @@ TEST_F(HostedDriverTest, StoppingAndRestartingTheHostKeepsLastMesID) {
   EXPECT_TRUE(
       Eventually([&] { return WasRecorded("ZoneStates", "commands-again.log"); }, kPatience));
   EXPECT_EQ(StopHost(SIGTERM), 0);
-  EXPECT_EQ(lastMesId(), kept);
+  EXPECT_EQ(LastMesId(), kept);
 }
 
 TEST_F(HostedDriverTest, AnImportWhileTheHostRunsReachesTheRunningDriver) {

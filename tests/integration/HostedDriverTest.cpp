@@ -28,9 +28,9 @@ void HostedDriverTest::SetUp() {
   std::filesystem::copy_file(PYRAVEX_MODULE, modules / "libpyravex.so");
   std::ofstream(modules / "Updates" / "0.sql") << kUpdateScript;
   portServer_ = pyravex::testkit::FreePort();
-  do {
+  // A fixture whose peer holds a port of its own has set portClient_ already.
+  while (portClient_ == 0 || portClient_ == portServer_)
     portClient_ = pyravex::testkit::FreePort();
-  } while (portClient_ == portServer_);
 
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"register", (modules / "libpyravex.so").string()},
@@ -168,6 +168,13 @@ LONG HostedDriverTest::NodeAt(LONG kind, LONG address) const {
 
 LONG HostedDriverTest::State(LONG nodeId) const {
   return ReadNodes().at(nodeId).live.state;
+}
+
+LONG HostedDriverTest::LastMesId() const {
+  const Nodes nodes = ReadNodes();
+  const auto& runtime = nodes.at(kDriverId).live.runtime;
+  const auto found = runtime.find("LastMesID");
+  return found == runtime.end() ? 0 : *found->second.AsInt();
 }
 
 std::vector<std::string> HostedDriverTest::Recorded(const std::string& record) const {

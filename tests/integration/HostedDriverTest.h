@@ -72,6 +72,8 @@ class HostedDriverTest : public testing::Test {
   // The node of kind `kind` at `address`; 0 when there is none.
   LONG NodeAt(LONG kind, LONG address) const;
   LONG State(LONG nodeId) const;
+  // The driver node's runtime "LastMesID"; 0 while it has none.
+  LONG LastMesId() const;
   std::vector<std::string> Recorded(const std::string& record = "commands.log") const;
   bool WasRecorded(const std::string& command, const std::string& record = "commands.log") const;
 
