@@ -13,6 +13,17 @@ bool EventPulls::StoreFailed() {
   return WantLocked();
 }
 
+void EventPulls::MayHaveMissed() {
+  std::lock_guard lock(mutex_);
+  owed_ = true;
+}
+
+void EventPulls::NothingNewer() {
+  std::lock_guard lock(mutex_);
+  if (!underWay_)
+    owed_ = false;
+}
+
 EventPulls::PushVerdict EventPulls::BeforePush() {
   std::lock_guard lock(mutex_);
   if (!owed_)

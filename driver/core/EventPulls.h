@@ -6,8 +6,11 @@ namespace pyravex {
 
 // When the instance pulls the FireSec event journal ("Events:" + LastMesID + ":0"): one pull at a
 // time, so that no two pulls from the same number bring the same events twice, and again until
-// the events the host could not store have been stored. While such events are owed, pushed lists
-// are refused: the pull brings their events too, and LastMesID must not pass the owed ones.
+// the events owed have been stored. Events are owed when the host could not store them, and when
+// the peer may have pushed some while the instance was not there to take them (at its start and
+// at each link-up, once it has taken any). While events are owed, pushed lists are refused: the
+// pull brings their events too, LastMesID must not pass the owed ones, and a list taken while a
+// pull is under way would come again with it.
 //
 // Each call answers whether the caller must queue a pull now; it then counts as under way until
 // PullEnded. Any thread; `mutex_` guards the state.
@@ -23,6 +26,12 @@ class EventPulls {
   bool Want();
   // Some events could not be stored: they are owed until a pull has stored them.
   bool StoreFailed();
+  // The peer may hold events after LastMesID that no push will bring: they are owed until a
+  // pull has stored them or the peer says it has none (NothingNewer).
+  void MayHaveMissed();
+  // The peer's newest event is not after LastMesID: nothing is owed, unless a pull is under way
+  // (its answer decides).
+  void NothingNewer();
   PushVerdict BeforePush();
   // The pull under way has been answered; `stored` when every event it brought was stored.
   bool PullEnded(bool stored);

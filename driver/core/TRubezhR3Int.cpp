@@ -117,6 +117,9 @@ HRESULT TRubezhR3Int::InitInstance(LONG driverId, LONG station, IUnknown* device
 
     lastMesId_ =
         host::ReadIntParam(*host::NodeRuntimeParams(*driverNode.Get()).Get(), "LastMesID", 0);
+    // Pushed while no instance took them: pulled before any push is taken.
+    if (lastMesId_ > 0)
+      eventPulls_.MayHaveMissed();
 
     LONG handle = 0;
     host::CheckHost(ObjectRegistryOf(*core.Get())->Open(kObjectRegistryKind, DriverId, &handle),
@@ -448,6 +451,9 @@ void TRubezhR3Int::Resync() {
   Execute(0, 0, command::kDeviceRegistry, {});
   if (!resyncPending_)
     return;
+  // While the link was down the peer's pushes may have failed; they are pulled first.
+  if (lastMesId_ > 0)
+    eventPulls_.MayHaveMissed();
   Execute(0, 0, command::kEventsIfStored, {});
   RequestStates();
   resyncPending_ = false;
@@ -491,8 +497,11 @@ void TRubezhR3Int::HandleAcceptedReply(std::string_view reply, std::string_view 
     const std::optional<std::int32_t> newest = text::ParseDecimal(reply);
     if (!newest)
       throw NumberFormatError("'" + std::string(reply) + "' is not an event number");
-    if (*newest > lastMesId_ && eventPulls_.Want())
+    if (*newest <= lastMesId_) {
+      eventPulls_.NothingNewer();
+    } else if (eventPulls_.Want()) {
       QueuePull();
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // When the driver pulls the FireSec event journal: one pull at a time, and again until the events
-// the host could not store have been stored, with pushed lists refused meanwhile.
+// owed (not stored, or maybe missed) have been stored, with pushed lists refused meanwhile.
 
 #include "driver/core/EventPulls.h"
 
@@ -36,6 +36,23 @@ TEST(EventPullsTest, AnEmptiedQueueLeavesTheEventsOwedButNoPullUnderWay) {
   ASSERT_TRUE(pulls.StoreFailed());
   pulls.QueueCleared();
   EXPECT_EQ(pulls.BeforePush(), Verdict::RefuseAndPull);
+}
+
+// After a start or a link-up the peer may hold events nobody took: pushes wait for the pull that
+// brings them, unless the peer says it has nothing newer.
+TEST(EventPullsTest, EventsMaybeMissedAreOwedUntilPulledOrThePeerHasNoneNewer) {
+  EventPulls pulls;
+  pulls.MayHaveMissed();
+  EXPECT_EQ(pulls.BeforePush(), Verdict::RefuseAndPull);
+  pulls.NothingNewer();
+  EXPECT_EQ(pulls.BeforePush(), Verdict::Refuse) << "the pull under way decides, not the answer";
+  EXPECT_TRUE(pulls.PullEnded(true)) << "the refused push's events are pulled too";
+  EXPECT_FALSE(pulls.PullEnded(true));
+  EXPECT_EQ(pulls.BeforePush(), Verdict::Take);
+
+  pulls.MayHaveMissed();
+  pulls.NothingNewer();
+  EXPECT_EQ(pulls.BeforePush(), Verdict::Take) << "nothing was missed";
 }
 
 }  // namespace

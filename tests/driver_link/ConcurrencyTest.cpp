@@ -30,10 +30,13 @@ constexpr int kRebuilds = 12;
 constexpr int kEventLists = 30;
 
 // Posts `body` until the server takes it: a restart in between closes connections and refuses new
-// ones for a moment. The status of the answer that ended the attempts.
+// ones for a moment, and after a link-up the driver refuses event lists until it has pulled the
+// journal (this peer keeps none to answer the pull from, so it pushes the list again). The status
+// of the answer that ended the attempts.
 int PostUntilTaken(httplib::Client& client, const std::string& body) {
   for (int attempt = 0; attempt < 2000; ++attempt) {
-    if (const httplib::Result result = client.Post("/", body, "text/xml"))
+    const httplib::Result result = client.Post("/", body, "text/xml");
+    if (result && result->status != 500)
       return result->status;
     std::this_thread::sleep_for(5ms);
   }

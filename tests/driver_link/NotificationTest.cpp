@@ -54,6 +54,9 @@ class HostedNotificationTest : public ::testing::Test {
     driver_ = std::make_unique<HostedDriver>(site_, folder_.Path(), FastTiming(), clock_);
     driver_->RefreshRegistry();
     driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
+    // The peer has no event after the stored number, as it answers at a link-up: pushed lists
+    // are taken.
+    driver_->Instance().HandleReply("5", "LastEventID", false, 0);
     driver_->Instance().CommandQueue().Clear();
     // What the setup wrote there ("Meta.xml" with logging on) is not the tests' business.
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "Logs"))
@@ -476,6 +479,54 @@ TEST_F(HostedNotificationTest, EventsTheJournalCannotTakeAreRefusedAndPulledAgai
 
   const auto journal = driver_->Recorder().Events();
   for (int second = 16; second <= 20; ++second) {
+    logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [&](const host::storage::JournalEntry& entry) {
+                              return entry.objectId == Device(0) &&
+                                     entry.eventTime == ToAutomationDate(time);
+                            }),
+              1)
+        << "event " << second;
+  }
+}
+
+// While the link was down the peer's pushes may have failed: after a link-up the driver takes no
+// pushed list until it has pulled the journal from its stored number, so that a list taken
+// meanwhile neither moves LastMesID past the missed events nor comes again with the pull.
+TEST_F(HostedNotificationTest, AfterALinkUpPushedListsWaitForThePullOfWhatWasMissed) {
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
+  const auto events = [&](std::initializer_list<int> numbers) {
+    std::string list;
+    for (const int number : numbers)
+      list += Event(number, kRaw3804, device0, "05.03.2024 17:08:" + std::to_string(number));
+    return EventsDocument(list);
+  };
+  const auto answer = [&](const std::string& reply) {
+    const std::vector<std::string> queued = Queued();
+    ASSERT_FALSE(queued.empty());
+    driver_->Instance().CommandQueue().Clear();  // as the worker takes it
+    driver_->Instance().HandleReply(reply, queued.front(), false, 0);
+  };
+  driver_->Instance().OnLinkChanged(true);
+  driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
+  driver_->Instance().CommandQueue().Clear();  // as the worker takes the resynchronisation
+
+  // Numbers of two digits: each event carries its number as its second.
+  EXPECT_EQ(Post(events({18})), 500);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:5:0"}));
+  driver_->Instance().HandleReply("18", "LastEventID", false, 0);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:5:0"})) << "one pull at a time";
+  answer(events({16, 17, 18}));
+  EXPECT_EQ(driver_->Instance().LastMesID(), 18);
+  // The newest number asked for a pull of its own while the first was under way.
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:18:0"}));
+  answer(EventsDocument(""));
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(Post(events({19})), 200);
+  EXPECT_EQ(driver_->Instance().LastMesID(), 19);
+
+  const auto journal = driver_->Recorder().Events();
+  for (int second = 16; second <= 19; ++second) {
     logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [&](const host::storage::JournalEntry& entry) {

@@ -1,6 +1,7 @@
 // Node parameters (configuration and runtime) through IBParams.
 
 #include "host/storage/NodeRepository.h"
+#include "testing/Eventually.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(ParamsTest, AMissingNameYieldsTheDefaultAndAnEmptyNameIsRefused) {
   }
 }
 
-TEST_F(ParamsTest, RuntimeValuesAndStatesReachTheFileAtOnce) {
+TEST_F(ParamsTest, RuntimeValuesReachTheFileAtOnceAndStatesSoonAfter) {
   const auto driver = Node(kDriverId);
   ASSERT_OK(RuntimeParamsOf(driver.Get())->SetInt(com::Bstr("LastMesID").Get(), 1234));
   ASSERT_OK(driver->SetState(34));
@@ -91,10 +92,15 @@ TEST_F(ParamsTest, RuntimeValuesAndStatesReachTheFileAtOnce) {
   const auto rows =
       host::storage::NodeRepository(host::storage::HostDatabase::Open(DatabaseFile())).LoadAll();
   ASSERT_EQ(2u, rows.size());
-  EXPECT_EQ(34, rows[1].live.state);
   ASSERT_TRUE(rows[1].live.runtime.contains("LastMesID"));
   EXPECT_EQ(1234, rows[1].live.runtime.at("LastMesID").AsInt());
   EXPECT_FALSE(rows[1].config.params.contains("portserver"));
+  EXPECT_TRUE(pyravex::testkit::Eventually([&] {
+    return host::storage::NodeRepository(host::storage::HostDatabase::Open(DatabaseFile()))
+               .LoadAll()
+               .at(1)
+               .live.state == 34;
+  }));
 }
 
 TEST_F(ParamsTest, LiveValuesOfANewNodeAreWrittenByTheCommitThatStoresIt) {

@@ -137,19 +137,12 @@ class HostCrashTest : public HostedDriverTest {
   LONG zone_ = 0;
 };
 
-// Disabled while the host commits a journalled event and LastMesID in two transactions: a kill
-// between them leaves LastMesID one event behind, and the restarted driver pulls that event again,
-// or, at the first event, leaves LastMesID at 0, when the driver asks for no missed events at all
-// (in about every other run).
-TEST_F(HostCrashTest, DISABLED_AHostKilledWhileEventsFlowLosesNoEventAndDoublesNone) {
+TEST_F(HostCrashTest, AHostKilledWhileEventsFlowLosesNoEventAndDoublesNone) {
   ASSERT_NO_FATAL_FAILURE(KillWhileEventsFlow(WhileDown::Quiet));
   ExpectEveryEventJournalledOnce();
 }
 
-// Disabled while a restarted driver takes pushed events before it has pulled those it missed: the
-// first push after the start moves LastMesID past the missed ones, which are never pulled; and a
-// pull asked for while pushes arrive brings their events a second time.
-TEST_F(HostCrashTest, DISABLED_EventsAddedWhileTheHostIsDownAreNeitherLostNorDoubled) {
+TEST_F(HostCrashTest, EventsAddedWhileTheHostIsDownAreNeitherLostNorDoubled) {
   ASSERT_NO_FATAL_FAILURE(KillWhileEventsFlow(WhileDown::Growing));
   ExpectEveryEventJournalledOnce();
 }
