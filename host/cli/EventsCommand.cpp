@@ -28,7 +28,7 @@ std::map<LONG, std::string> NodeNames(const std::shared_ptr<storage::HostDatabas
 
 void RunEvents(const EventsOptions& options) {
   const std::shared_ptr<storage::HostDatabase> database =
-      storage::HostDatabase::Open(options.database);
+      storage::HostDatabase::OpenToRead(options.database);
   storage::EventJournal journal(database);
   const auto entries = journal.ReadAfter(options.since);
   const auto names = NodeNames(database);

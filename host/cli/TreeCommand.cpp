@@ -100,7 +100,7 @@ void WriteText(const std::vector<storage::StoredNode>& nodes) {
 }
 
 void RunTree(const TreeOptions& options) {
-  storage::NodeRepository repository(storage::HostDatabase::Open(options.database));
+  storage::NodeRepository repository(storage::HostDatabase::OpenToRead(options.database));
   const auto nodes = repository.LoadAll();
   if (options.json) {
     WriteJson(nodes);

@@ -52,25 +52,45 @@ std::unique_ptr<HostDatabase> HostDatabase::Create(const std::filesystem::path& 
   }
 }
 
-std::unique_ptr<HostDatabase> HostDatabase::Open(const std::filesystem::path& file) {
+template <class Prepare>
+std::unique_ptr<HostDatabase> HostDatabase::OpenExisting(const std::filesystem::path& file,
+                                                         Connection::OpenMode mode,
+                                                         Prepare prepare) {
   std::error_code error;
   if (!std::filesystem::exists(file, error))
     throw std::runtime_error("database file " + file.string() + " does not exist");
   if (!std::filesystem::is_regular_file(file, error))
     throw std::runtime_error(file.string() + " is not a file");
   try {
-    std::unique_ptr<HostDatabase> database(new HostDatabase(file, Connection::OpenMode::Existing));
-    ConfigureConnection(database->connection_);
-    CheckSchema(database->connection_, file);
-    database->connection_.Execute("PRAGMA journal_mode = WAL");
+    std::unique_ptr<HostDatabase> database(new HostDatabase(file, mode));
+    prepare(database->connection_);
     return database;
   } catch (const SqliteError& error) {
     if (error.Code() == SQLITE_NOTADB || error.Code() == SQLITE_CORRUPT) {
       throw std::runtime_error(file.string() + " is not a Velantis host database (" + error.what() +
                                ")");
     }
+    if (error.Code() == SQLITE_BUSY) {
+      throw std::runtime_error("cannot read " + file.string() +
+                               ": another program keeps it locked (" + error.what() + ")");
+    }
     throw std::runtime_error("cannot read " + file.string() + ": " + error.what());
   }
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::Open(const std::filesystem::path& file) {
+  return OpenExisting(file, Connection::OpenMode::Existing, [&](Connection& connection) {
+    ConfigureConnection(connection);
+    CheckSchema(connection, file);
+    connection.Execute("PRAGMA journal_mode = WAL");
+  });
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::OpenToRead(const std::filesystem::path& file) {
+  return OpenExisting(file, Connection::OpenMode::ReadOnly, [&](Connection& connection) {
+    connection.Execute("PRAGMA busy_timeout = " + std::to_string(kReaderPatienceMs));
+    CheckSchema(connection, file);
+  });
 }
 
 void HostDatabase::CopyTo(const std::filesystem::path& copy) {

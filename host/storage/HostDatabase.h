@@ -30,6 +30,12 @@ class HostDatabase {
   // Opens an existing database. Throws std::runtime_error with a clear text when the file is
   // missing, is not a host database or cannot be read.
   static std::unique_ptr<HostDatabase> Open(const std::filesystem::path& file);
+  // Opens an existing database for reading only, beside a host that may be writing it: it sees
+  // what the host has committed, never takes a write lock, and waits at most kReaderPatienceMs for
+  // a lock another program holds (then throws, as Open does).
+  static std::unique_ptr<HostDatabase> OpenToRead(const std::filesystem::path& file);
+
+  static constexpr int kReaderPatienceMs = 2000;
 
   const std::filesystem::path& File() const { return file_; }
 
@@ -52,6 +58,10 @@ class HostDatabase {
 
  private:
   HostDatabase(std::filesystem::path file, Connection::OpenMode mode);
+  // Open and OpenToRead: the checks of the file, its connection set up by `prepare`.
+  template <class Prepare>
+  static std::unique_ptr<HostDatabase> OpenExisting(const std::filesystem::path& file,
+                                                    Connection::OpenMode mode, Prepare prepare);
 
   // Switches the connection to synchronous FULL for its lifetime.
   class SyncScope {

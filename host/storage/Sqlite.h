@@ -67,9 +67,9 @@ class Statement {
 
 class Connection {
  public:
-  enum class OpenMode { Create, Existing };
+  enum class OpenMode { Create, Existing, ReadOnly };
 
-  // Opens (or with Create, creates) the file read-write.
+  // Opens (or with Create, creates) the file read-write, or with ReadOnly for reading only.
   Connection(const std::filesystem::path& file, OpenMode mode);
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

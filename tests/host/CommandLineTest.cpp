@@ -11,6 +11,7 @@
 
 #include "common/com/Registration.h"
 #include "common/log/CollectorProtocol.h"
+#include "host/storage/HostDatabase.h"
 #include "testing/ChildProcess.h"
 #include "testing/Eventually.h"
 #include "testing/ScopedEnvironment.h"
@@ -171,6 +172,38 @@ TEST_F(CommandLineTest, EventsPrintsTheJournalSinceAnId) {
 
   const auto text = Run({"events", "--db", Database()});
   EXPECT_EQ(3, std::count(text.out.begin(), text.out.end(), '\n'));
+}
+
+// A host writing the file meanwhile holds its write lock for a moment at a time; the readers show
+// what it has committed without waiting for it. Another program that keeps the whole file locked
+// makes them give up after a bounded wait, with a line that says so.
+TEST_F(CommandLineTest, TreeAndEventsShowWhatIsCommittedAndWaitForNoWriter) {
+  Init();
+  const auto writer = host::storage::HostDatabase::Open(Database());
+  writer->Use([](host::storage::Connection& connection) {
+    connection.Execute("BEGIN IMMEDIATE");
+    connection.Execute("UPDATE nodes SET state = 9 WHERE id = 1");
+    connection.Execute(
+        "INSERT INTO events (object_id, code, event_time, posted_time) VALUES (1, 5, 0, 0)");
+  });
+  const auto nodes = TreeNodes();
+  ASSERT_EQ(2, nodes.size());
+  EXPECT_EQ(0, nodes[1].toObject()["state"].toInt()) << "not committed yet";
+  EXPECT_TRUE(Json({"events", "--db", Database(), "--json"})["events"].toArray().isEmpty());
+
+  writer->Use([](host::storage::Connection& connection) {
+    connection.Execute("COMMIT");
+    connection.Execute("PRAGMA locking_mode = EXCLUSIVE");
+    connection.Execute("BEGIN EXCLUSIVE");
+    connection.Execute("UPDATE nodes SET state = 10 WHERE id = 1");
+  });
+  for (const char* command : {"tree", "events"}) {
+    const auto locked = Run({command, "--db", Database(), "--json"});
+    EXPECT_EQ(1, locked.exitCode) << command;
+    EXPECT_NE(locked.err.find("another program keeps it locked"), std::string::npos)
+        << command << ": " << locked.err;
+  }
+  writer->Use([](host::storage::Connection& connection) { connection.Execute("COMMIT"); });
 }
 
 TEST_F(CommandLineTest, BadInputGivesOneLineOnStandardErrorAndAFailingExit) {
