@@ -171,8 +171,8 @@ bool HostCore::WaitForHostThread(std::chrono::milliseconds timeout) {
   return hostThread_.WaitIdle(timeout);
 }
 
-void HostCore::CommitLiveWrites() {
-  liveWriter_->Flush();
+void HostCore::CommitLiveWrites(storage::LiveWriter::Held held) {
+  liveWriter_->Flush(held);
 }
 
 bool HostCore::IsBusy() const {

@@ -68,8 +68,9 @@ class HostCore : public com::ComObject<IBCore, IBLockProvider, IBVersionInfo> {
   bool WaitForHostThread(std::chrono::milliseconds timeout);
 
   // Waits until the file holds every live value and event given to this core so far (see
-  // LiveWriter), for a reader of the file that must see them.
-  void CommitLiveWrites();
+  // LiveWriter), for a reader of the file that must see them; with OfThisThread, of the events
+  // held for their thread's runtime value only the caller's.
+  void CommitLiveWrites(storage::LiveWriter::Held held = storage::LiveWriter::Held::OfEveryThread);
 
   // The busy flag a plug-in last set through IBAppEnviron.
   bool IsBusy() const;

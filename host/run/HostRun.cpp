@@ -197,7 +197,9 @@ class HostSession {
   // A driver whose notification server could not listen at start-up shares its port with another
   // host or program: this host must not run like that.
   void CheckNotificationPorts() {
-    core_->CommitLiveWrites();  // the events of the start-up are observed once stored
+    // The start-up's events (posted on this thread) are observed once stored; a driver thread
+    // that has just posted an event of the peer's journal keeps it for its LastMesID.
+    core_->CommitLiveWrites(storage::LiveWriter::Held::OfThisThread);
     for (const auto& driver : loaded_) {
       for (const LONG driverId : driver->InstanceDriverNodes()) {
         if (!cannotListen_.Contains(driverId))

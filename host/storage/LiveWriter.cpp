@@ -58,10 +58,17 @@ std::future<void> LiveWriter::WriteRuntimeParam(LONG nodeId, std::string name, P
   return done;
 }
 
-void LiveWriter::Flush() {
+void LiveWriter::Flush(Held held) {
   std::future<void> done;
   {
     std::lock_guard lock(mutex_);
+    if (held == Held::OfEveryThread) {
+      releaseHeld_ = true;
+    } else if (const auto own = held_.find(std::this_thread::get_id()); own != held_.end()) {
+      std::move(own->second.events.begin(), own->second.events.end(),
+                std::back_inserter(pending_.events));
+      held_.erase(own);
+    }
     done = pending_.flushes.emplace_back().get_future();
     WakeWriter();
   }
@@ -86,8 +93,8 @@ void LiveWriter::Run() {
   std::unique_lock lock(mutex_);
   while (true) {
     const Clock::time_point now = Clock::now();
-    const bool releaseAll = stopping_ || !pending_.flushes.empty();
-    ReleaseHeldEvents(releaseAll ? Clock::time_point::max() : now - eventHold_);
+    ReleaseHeldEvents(stopping_ || releaseHeld_ ? Clock::time_point::max() : now - eventHold_);
+    releaseHeld_ = false;
     if (stopping_ || ReadyToCommit(now)) {
       Batch batch = std::exchange(pending_, {});
       lock.unlock();

@@ -79,9 +79,12 @@ class LiveWriter {
   // it holds the commit's failure.
   [[nodiscard]] std::future<void> WriteRuntimeParam(LONG nodeId, std::string name,
                                                     ParamValue value);
-  // Commits everything given so far, held events too, and waits for it. A failure is reported
-  // as any other.
-  void Flush();
+  // Whose held events a flush commits: every thread's (the thread that has just posted an event
+  // of the peer's journal then gets its runtime value stored apart), or the caller's only.
+  enum class Held { OfEveryThread, OfThisThread };
+  // Commits everything given so far, with the held events named, and waits for it. A failure is
+  // reported as any other.
+  void Flush(Held held = Held::OfEveryThread);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -142,6 +145,7 @@ class LiveWriter {
   std::uint64_t nextOrder_ = 0;
   Clock::time_point gatheredAt_;  // when what is pending now began to gather
   Clock::time_point retryAt_;     // states and lone events wait for it after a failure
+  bool releaseHeld_ = false;      // a flush asks for every thread's held events
   bool writerWaiting_ = false;
   bool stopping_ = false;
 

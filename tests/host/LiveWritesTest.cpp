@@ -158,6 +158,18 @@ TEST_F(LiveWritesTest, AnotherThreadsRuntimeValueLeavesThisThreadsEventsWithIt) 
   EXPECT_EQ(StoredRuntimeInt("theirs"), 1);
 }
 
+// A reader that commits only its own thread's writes leaves another thread's event waiting for
+// that thread's runtime value.
+TEST_F(LiveWritesTest, CommittingOnesOwnWritesLeavesOtherThreadsEventsHeld) {
+  std::thread other([&] { Post(7); });
+  other.join();
+  Post(8);
+  core_->CommitLiveWrites(host::storage::LiveWriter::Held::OfThisThread);
+  EXPECT_EQ(JournalCodes(), std::vector<LONG>{8});
+  core_->CommitLiveWrites();
+  EXPECT_EQ(JournalCodes(), (std::vector<LONG>{8, 7}));
+}
+
 // Events after which their thread writes no runtime value (a link event, a state's event) reach
 // the journal on their own, without anyone asking for them; so do states.
 TEST_F(LiveWritesTest, EventsAndStatesReachTheFileWithoutAnyoneWaitingForThem) {
