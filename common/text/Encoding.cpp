@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -125,6 +124,14 @@ std::uint64_t Word(const char* at) {
   return word;
 }
 
+// How many of a word's eight bytes lie outside ASCII: each byte's high bit moved to its lowest
+// bit, and the eight summed into the top byte by one multiplication (a portable build has no
+// population count instruction).
+std::size_t HighByteCount(std::uint64_t word) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+  return static_cast<std::size_t>((((word & kHighBits) >> 7) * kEveryByte) >> 56);
+}
+
 // The length of the leading run of ASCII bytes, eight bytes at a time where it can.
 std::size_t AsciiPrefixLength(std::string_view text) {
   std::size_t length = 0;
@@ -207,7 +214,7 @@ std::size_t Cp1251ToUtf8Bound(std::string_view bytes) {
   std::size_t upper = 0;
   std::size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8)
-    upper += static_cast<std::size_t>(std::popcount(Word(bytes.data() + at) & kHighBits));
+    upper += HighByteCount(Word(bytes.data() + at));
   for (; at < bytes.size(); ++at)
     upper += static_cast<unsigned char>(bytes[at]) >> 7;
   return bytes.size() + 2 * upper;
