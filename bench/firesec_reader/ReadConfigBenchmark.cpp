@@ -1,12 +1,14 @@
 // Reading a generated site of 10 000 devices and 500 zones with the FireSec configuration reader,
-// against a bare pugixml parse of the same file in the same run. The figure that counts is the
-// ratio of the two, printed at the end; absolute times on shared machines are noisy.
+// against bare pugixml parses of the same file in the same run. The figures that count are the
+// ratios, printed at the end; absolute times on shared machines are noisy.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +35,23 @@ void BM_BarePugixmlParse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarePugixmlParse)->Unit(benchmark::kMillisecond);
+
+// The warm baseline: the file's bytes are read into memory once, before timing; each iteration
+// lets pugixml copy them (load_buffer) and parse the copy with its default options, as UTF-8 since
+// pugixml knows no windows-1251 (the parse cost is the same, byte for byte). No file access, no
+// decoding, nothing done with the tree but freeing it.
+void BM_WarmPugixmlParse(benchmark::State& state) {
+  std::ifstream file(SitePath(), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  for (auto _ : state) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
+    if (!result)
+      state.SkipWithError("the site does not parse");
+    benchmark::DoNotOptimize(document.first_child());
+  }
+}
+BENCHMARK(BM_WarmPugixmlParse)->Unit(benchmark::kMillisecond);
 
 // Everything the configurator's import pays for: decoding, parsing, the records with their
 // parameter documents, zone links, sorting, the file text, and freeing it all again.
@@ -68,16 +87,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  void PrintRatio() const {
-    const auto bare = times_.find("BM_BarePugixmlParse");
-    const auto reader = times_.find("BM_LoadConfigFile");
-    if (bare == times_.end() || reader == times_.end() || bare->second <= 0)
-      return;
-    std::printf("LoadConfigFile / bare pugixml parse, CPU time: %.2f (goal: at most 3)\n",
-                reader->second / bare->second);
+  void PrintRatios() const {
+    PrintRatio("BM_BarePugixmlParse", "bare pugixml parse");
+    PrintRatio("BM_WarmPugixmlParse", "warm bare pugixml parse");
   }
 
  private:
+  void PrintRatio(const std::string& baseline, const char* baselineName) const {
+    const auto base = times_.find(baseline);
+    const auto reader = times_.find("BM_LoadConfigFile");
+    if (base == times_.end() || reader == times_.end() || base->second <= 0)
+      return;
+    std::printf("LoadConfigFile / %s, CPU time: %.2f (goal: at most 3)\n", baselineName,
+                reader->second / base->second);
+  }
+
   std::map<std::string, double> times_;
   std::set<std::string> medians_;
 };
@@ -94,7 +118,7 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

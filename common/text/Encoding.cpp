@@ -116,16 +116,27 @@ std::string SanitizedUtf8(std::string_view text) {
   return result;
 }
 
+// Eight bytes read as one word, and the bits of a word that mark bytes outside ASCII.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// How many of a word's eight bytes lie outside ASCII: each byte's high bit moved to its lowest
+// bit, and the eight summed into the top byte by one multiplication (a portable build has no
+// population count instruction).
+std::size_t HighByteCount(std::uint64_t word) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+  return static_cast<std::size_t>((((word & kHighBits) >> 7) * kEveryByte) >> 56);
+}
+
 // The length of the leading run of ASCII bytes, eight bytes at a time where it can.
 std::size_t AsciiPrefixLength(std::string_view text) {
   std::size_t length = 0;
-  while (length + 8 <= text.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + length, sizeof word);
-    if (word & 0x8080808080808080ULL)
-      break;
+  while (length + 8 <= text.size() && !(Word(text.data() + length) & kHighBits))
     length += 8;
-  }
   while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80)
     ++length;
   return length;
@@ -141,9 +152,13 @@ class Cp1251Table {
     return table;
   }
 
-  std::string_view ToUtf8(unsigned char byte) const {
+  // Writes the character of an upper-half byte at `out` and returns the end of what it wrote.
+  // Three bytes are stored whatever the character's length (every windows-1251 character lies in
+  // the Basic Multilingual Plane), so that the copy has a fixed size.
+  char* AppendUtf8(unsigned char byte, char* out) const {
     const Entry& entry = upper_[byte - 0x80];
-    return std::string_view(entry.Utf8, entry.Utf8Length);
+    std::memcpy(out, entry.Utf8, kMaxUtf8Length);
+    return out + entry.Utf8Length;
   }
 
   std::optional<unsigned char> FromCodePoint(char32_t codePoint) const {
@@ -156,10 +171,12 @@ class Cp1251Table {
   }
 
  private:
+  static constexpr std::size_t kMaxUtf8Length = 3;
+
   struct Entry {
     unsigned char Byte;
     char32_t CodePoint;
-    char Utf8[4];
+    char Utf8[kMaxUtf8Length];
     std::size_t Utf8Length;
   };
 
@@ -178,6 +195,8 @@ class Cp1251Table {
       Entry& entry = upper_[byte - 0x80];
       entry.Byte = static_cast<unsigned char>(byte);
       entry.CodePoint = DecodeUtf8Char(utf8)->CodePoint;
+      if (utf8.size() > kMaxUtf8Length)
+        throw std::runtime_error("iconv maps windows-1251 outside the Basic Multilingual Plane");
       entry.Utf8Length = utf8.copy(entry.Utf8, sizeof entry.Utf8);
       byCodePoint_[byte - 0x80] = &entry;
     }
@@ -191,39 +210,41 @@ class Cp1251Table {
 
 }  // namespace
 
-std::size_t Cp1251ToUtf8Size(std::string_view bytes) {
-  const Cp1251Table& table = Cp1251Table::Instance();
-  std::size_t size = 0;
-  while (!bytes.empty()) {
-    const std::size_t ascii = AsciiPrefixLength(bytes);
-    size += ascii;
-    bytes.remove_prefix(ascii);
-    for (; !bytes.empty() && static_cast<unsigned char>(bytes[0]) >= 0x80; bytes.remove_prefix(1))
-      size += table.ToUtf8(static_cast<unsigned char>(bytes[0])).size();
-  }
-  return size;
+std::size_t Cp1251ToUtf8Bound(std::string_view bytes) {
+  std::size_t upper = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8)
+    upper += HighByteCount(Word(bytes.data() + at));
+  for (; at < bytes.size(); ++at)
+    upper += static_cast<unsigned char>(bytes[at]) >> 7;
+  return bytes.size() + 2 * upper;
 }
 
-void Cp1251ToUtf8(std::string_view bytes, char* out) {
+std::size_t Cp1251ToUtf8(std::string_view bytes, char* out) {
   const Cp1251Table& table = Cp1251Table::Instance();
-  while (!bytes.empty()) {
-    const std::size_t ascii = AsciiPrefixLength(bytes);
-    std::memcpy(out, bytes.data(), ascii);
-    out += ascii;
-    bytes.remove_prefix(ascii);
-    for (; !bytes.empty() && static_cast<unsigned char>(bytes[0]) >= 0x80; bytes.remove_prefix(1)) {
-      const std::string_view utf8 = table.ToUtf8(static_cast<unsigned char>(bytes[0]));
-      std::memcpy(out, utf8.data(), utf8.size());
-      out += utf8.size();
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  char* const start = out;
+  while (in != end) {
+    // ASCII eight bytes at a time, then the next eight bytes one by one; every store stays within
+    // the bound, which allows one byte per ASCII byte and three per other byte.
+    for (; end - in >= 8 && !(Word(in) & kHighBits); in += 8, out += 8)
+      std::memcpy(out, in, 8);
+    for (const char* stop = in + std::min<std::ptrdiff_t>(8, end - in); in != stop; ++in) {
+      const auto byte = static_cast<unsigned char>(*in);
+      if (byte < 0x80) {
+        *out++ = static_cast<char>(byte);
+      } else {
+        out = table.AppendUtf8(byte, out);
+      }
     }
   }
+  return static_cast<std::size_t>(out - start);
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  // Sized exactly first: the documents are large and mostly ASCII, so two quick passes beat
-  // growing the result.
-  std::string result(Cp1251ToUtf8Size(bytes), '\0');
-  Cp1251ToUtf8(bytes, result.data());
+  std::string result(Cp1251ToUtf8Bound(bytes), '\0');
+  result.resize(Cp1251ToUtf8(bytes, result.data()));
   return result;
 }
 

@@ -23,10 +23,12 @@ enum class Unmappable {
 // std::runtime_error only when the system's iconv has no windows-1251 (a broken installation).
 std::string Cp1251ToUtf8(std::string_view bytes);
 
-// The same conversion into memory the caller provides: Cp1251ToUtf8Size(bytes) bytes at `out`.
-// For callers that must hand the text to a library in a buffer of its own allocation.
-std::size_t Cp1251ToUtf8Size(std::string_view bytes);
-void Cp1251ToUtf8(std::string_view bytes, char* out);
+// The same conversion into memory the caller provides, for callers that must hand the text to a
+// library in a buffer of its own allocation: at least Cp1251ToUtf8Bound(bytes) bytes at `out`.
+// Returns the length of the text written there. The bound (three bytes for each byte outside
+// ASCII) is found by counting, several bytes at a time, so the bytes are decoded only once.
+std::size_t Cp1251ToUtf8Bound(std::string_view bytes);
+std::size_t Cp1251ToUtf8(std::string_view bytes, char* out);
 
 // UTF-8 to windows-1251. Each character without a windows-1251 byte is replaced according to
 // `policy`; each byte that starts no valid UTF-8 sequence becomes one "?". Neighbouring characters

@@ -1,17 +1,18 @@
 #include "common/text/GuidText.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "common/text/Utf8.h"
 
 namespace text {
 
 std::string StripGuidBraces(std::string_view text) {
-  std::string stripped;
-  stripped.reserve(text.size());
-  std::copy_if(text.begin(), text.end(), std::back_inserter(stripped),
-               [](char c) { return c != '{' && c != '}'; });
+  // Every device of a site has an identifier, nearly always braced at its ends only: that case
+  // costs one copy and a scan.
+  if (text.size() >= 2 && text.front() == '{' && text.back() == '}')
+    text = text.substr(1, text.size() - 2);
+  std::string stripped(text);
+  std::erase_if(stripped, [](char c) { return c == '{' || c == '}'; });
   return stripped;
 }
 

@@ -101,11 +101,10 @@ LoadResult ParseUtf8(pugi::xml_document& document, std::string_view text) {
 LoadResult ParseCp1251(pugi::xml_document& document, std::string_view bytes) {
   if (bytes.empty())
     return ParseUtf8(document, bytes);
-  const std::size_t size = text::Cp1251ToUtf8Size(bytes);
-  void* buffer = pugi::get_memory_allocation_function()(size);
+  void* buffer = pugi::get_memory_allocation_function()(text::Cp1251ToUtf8Bound(bytes));
   if (!buffer)
     throw std::bad_alloc();
-  text::Cp1251ToUtf8(bytes, static_cast<char*>(buffer));
+  const std::size_t size = text::Cp1251ToUtf8(bytes, static_cast<char*>(buffer));
   // The document owns the buffer from here on, also when parsing fails.
   return CheckParsed(
       document, document.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8));

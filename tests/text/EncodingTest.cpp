@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +26,36 @@ TEST(Cp1251, EveryByteSurvivesARoundTrip) {
     all += static_cast<char>(byte);
   const std::string utf8 = text::Cp1251ToUtf8(all);
   EXPECT_EQ(text::Utf8ToCp1251(utf8), all);
+}
+
+// Decoding into a buffer of exactly the promised bound, on the heap, so that the sanitizer sees
+// any store past it: at word boundaries, with three-byte characters last, and in long runs.
+TEST(Cp1251, DecodesIntoABufferOfItsBound) {
+  const struct {
+    const char* description;
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"empty", "", ""},
+      {"ASCII shorter than a word", "abcdefg", "abcdefg"},
+      {"ASCII of two words and one byte", "abcdefghijklmnopq", "abcdefghijklmnopq"},
+      {"three-byte character alone", "\x88", "€"},
+      {"three-byte character ending a word", "abcdefg\xB9", "abcdefg№"},
+      {"three-byte character after a word", "abcdefgh\x93", "abcdefgh“"},
+      {"two-byte characters for a whole word", std::string(8, '\xC0'), "АААААААА"},
+      {"three-byte characters for two words and one", std::string(17, '\x84'), "„„„„„„„„„„„„„„„„„"},
+      {"Cyrillic and ASCII mixed", kPriborCp1251 + " \xE8 " + kPriborCp1251,
+       "Прибор №5 и Прибор №5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    const std::size_t bound = text::Cp1251ToUtf8Bound(c.bytes);
+    const auto buffer = std::make_unique<char[]>(bound);
+    const std::size_t written = text::Cp1251ToUtf8(c.bytes, buffer.get());
+    ASSERT_LE(written, bound);
+    EXPECT_EQ(std::string_view(buffer.get(), written), c.utf8);
+    EXPECT_EQ(text::Cp1251ToUtf8(c.bytes), c.utf8);
+  }
 }
 
 TEST(Cp1251, UnassignedByteBecomesC1ControlAndLeavesNeighboursAlone) {

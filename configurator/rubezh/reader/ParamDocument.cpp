@@ -31,12 +31,18 @@ void ParamDocument::Add(std::string_view name, std::string_view value, bool visi
   // Room for a typical device's parameters at once, instead of growing step by step.
   constexpr std::size_t kTypicalSize = 512;
   const std::uint32_t lengths[2] = {CheckedLength(name), CheckedLength(value)};
+  const std::size_t entrySize = kHeaderSize + name.size() + value.size();
   if (data_.empty())
-    data_.reserve(std::max(kTypicalSize, kHeaderSize + name.size() + value.size()));
-  data_.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
-  data_.push_back(visible ? 1 : 0);
-  data_.append(name);
-  data_.append(value);
+    data_.reserve(std::max(kTypicalSize, entrySize));
+  // One resize and plain copies: the reader adds several entries to each of tens of thousands of
+  // documents.
+  const std::size_t at = data_.size();
+  data_.resize(at + entrySize);
+  char* entry = data_.data() + at;
+  std::memcpy(entry, lengths, sizeof lengths);
+  entry[sizeof lengths] = visible ? 1 : 0;
+  name.copy(entry + kHeaderSize, name.size());
+  value.copy(entry + kHeaderSize + name.size(), value.size());
   ++count_;
 }
 

@@ -1,5 +1,7 @@
 #include "configurator/rubezh/reader/RubezhReadConfig.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
@@ -40,7 +42,19 @@ struct TRubezhDevType {
   std::string Id;      // without braces, as the type catalogue lists it
   std::string Name;
   std::int32_t Kind;  // the catalogue's kind for Id, looked up once per declaration
+  bool Skipped;       // devices of this type are not imported
 };
+
+// Compares a name as pugixml holds it, zero-terminated, with a literal, in line: a mismatch ends
+// at its first differing character, and a shorter name ends the loop at its terminator. The reader
+// compares names hundreds of thousands of times per site.
+template <std::size_t N>
+bool IsName(const char* name, const char (&expected)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (name[i] != expected[i])
+      return false;
+  return true;
+}
 
 std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name) {
   const pugi::xml_attribute attribute = node.attribute(name);
@@ -57,29 +71,54 @@ std::int32_t ToInteger(std::string_view text, const char* what) {
   return *value;
 }
 
-// The attributes of a "dev" element that the reader uses, found in one pass over the element's
-// attributes (a site has tens of thousands of devices). The first of repeated names counts.
+// Finds the attributes an element's reader uses in one pass over its attributes, rather than one
+// pass per name (a site has tens of thousands of devices and properties). `slotFor` gives where
+// the attribute of a name goes, or null for a name not used. The first of repeated names counts.
+template <class SlotFor>
+void CollectAttributes(const pugi::xml_node& node, SlotFor slotFor) {
+  for (pugi::xml_attribute attribute : node.attributes())
+    if (pugi::xml_attribute* slot = slotFor(attribute.name()); slot && !*slot)
+      *slot = attribute;
+}
+
+// The attributes of a "dev" element that the reader uses.
 struct DeviceAttributes {
   explicit DeviceAttributes(const pugi::xml_node& node) {
-    for (pugi::xml_attribute attribute : node.attributes()) {
-      const std::string_view name = attribute.name();
-      pugi::xml_attribute* slot = name == "drv"        ? &Drv
-                                  : name == "addr"     ? &Addr
-                                  : name == "name"     ? &Name
-                                  : name == "guid"     ? &Guid
-                                  : name == "alias"    ? &Alias
-                                  : name == "fullName" ? &FullName
-                                                       : nullptr;
-      if (slot && !*slot)
-        *slot = attribute;
-    }
+    CollectAttributes(node, [this](const char* name) {
+      return IsName(name, "drv")        ? &Drv
+             : IsName(name, "addr")     ? &Addr
+             : IsName(name, "name")     ? &Name
+             : IsName(name, "guid")     ? &Guid
+             : IsName(name, "alias")    ? &Alias
+             : IsName(name, "fullName") ? &FullName
+                                        : nullptr;
+    });
   }
 
   pugi::xml_attribute Drv, Addr, Name, Guid, Alias, FullName;
 };
 
-bool IsNamed(const pugi::xml_node& node, std::string_view name) {
-  return node.name() == name;
+// The attributes of a "prop" element.
+struct PropertyAttributes {
+  explicit PropertyAttributes(const pugi::xml_node& node) {
+    CollectAttributes(node, [this](const char* name) {
+      return IsName(name, "name") ? &Name : IsName(name, "value") ? &Value : nullptr;
+    });
+  }
+
+  pugi::xml_attribute Name, Value;
+};
+
+template <std::size_t N>
+bool IsNamed(const pugi::xml_node& node, const char (&name)[N]) {
+  return IsName(node.name(), name);
+}
+
+// Appends the decimal digits of `number` without a temporary string.
+void AppendNumber(std::string& text, std::int32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
 }
 
 bool Fail(std::string* error, std::string_view reason) {
@@ -119,16 +158,18 @@ class ConfigFileReader {
     std::string_view id = RequiredAttribute(node, "id");
     std::string typeId = text::StripGuidBraces(id);
     const std::int32_t kind = KindOfDevType(typeId);
+    const bool skipped =
+        std::find(kSkippedTypeIds.begin(), kSkippedTypeIds.end(), typeId) != kSkippedTypeIds.end();
     types_.push_back(
-        {static_cast<std::uint8_t>(index), std::move(typeId), std::string(name), kind});
+        {static_cast<std::uint8_t>(index), std::move(typeId), std::string(name), kind, skipped});
   }
 
-  // The Id of the first declared type with this index; empty when none matches.
-  std::string_view TypeIdOf(std::int32_t index) const {
+  // The first declared type with this index; null when none matches.
+  const TRubezhDevType* FirstTypeOf(std::int32_t index) const {
     for (const TRubezhDevType& type : types_)
       if (type.Index == index)
-        return type.Id;
-    return {};
+        return &type;
+    return nullptr;
   }
 
   void ReadZone(const pugi::xml_node& node) {
@@ -148,16 +189,18 @@ class ConfigFileReader {
     if (const auto desc = node.attribute("desc"))
       AddParam(*zone, kParamDescription, desc.value(), true);
     for (pugi::xml_node param : node.children("param")) {
-      AddIfComplete(*zone, TranslateZoneParam(RequiredAttribute(param, "name"),
-                                              RequiredAttribute(param, "value")));
+      const TranslatedParam translated =
+          TranslateZoneParam(RequiredAttribute(param, "name"), RequiredAttribute(param, "value"));
+      AddIfComplete(*zone, translated.Name, translated.Value, translated.Visible);
     }
     zones_.push_back(std::move(zone));
     IndexZone(*zones_.back());
   }
 
   void ReadTopLevelDevice(const pugi::xml_node& node) {
-    if (const auto drv = node.attribute("drv");
-        drv && TypeIdOf(ToInteger(drv.value(), "drv")) == kContainerTypeId) {
+    const auto drv = node.attribute("drv");
+    if (const TRubezhDevType* type = drv ? FirstTypeOf(ToInteger(drv.value(), "drv")) : nullptr;
+        type && type->Id == kContainerTypeId) {
       // A container: its own attributes and properties are not imported, its devices are.
       for (pugi::xml_node child : node.children("dev"))
         AppendTopLevel(child);
@@ -169,7 +212,9 @@ class ConfigFileReader {
   // Reads one top-level device under the next number; a skipped device uses its number up too.
   void AppendTopLevel(const pugi::xml_node& node) {
     pendingLinks_.clear();
-    auto record = ReadDevice(node, std::to_string(topCount_++), 1);
+    path_.clear();
+    AppendNumber(path_, topCount_++);
+    auto record = ReadDevice(node, 1);
     if (!record)
       return;
     devices_.push_back(std::move(record));
@@ -180,25 +225,23 @@ class ConfigFileReader {
     pendingLinks_.clear();
   }
 
-  // Reads a "dev" element; nothing for a device without type or of a skipped type.
-  std::unique_ptr<TRubezhConfig> ReadDevice(const pugi::xml_node& node, const std::string& path,
-                                            int depth) {
+  // Reads a "dev" element whose short address is path_; nothing for a device without type or of a
+  // skipped type.
+  std::unique_ptr<TRubezhConfig> ReadDevice(const pugi::xml_node& node, int depth) {
     if (depth > kMaxDeviceDepth)
       throw ConfigFileError("devices nested too deeply");
     const DeviceAttributes attributes(node);
     if (!attributes.Drv)
       return nullptr;
     const std::int32_t typeIndex = ToInteger(attributes.Drv.value(), "drv");
-    const std::string_view typeId = TypeIdOf(typeIndex);
-    for (std::string_view skipped : kSkippedTypeIds)
-      if (typeId == skipped)
-        return nullptr;
+    if (const TRubezhDevType* type = FirstTypeOf(typeIndex); type && type->Skipped)
+      return nullptr;
 
     if (!attributes.Addr)
       throw ConfigFileError("\"dev\" without \"addr\"");
     auto record = std::make_unique<TRubezhConfig>();
     record->Address = ToInteger(attributes.Addr.value(), "addr");
-    AddParam(*record, kParamShortAddress, path, false);
+    AddParam(*record, kParamShortAddress, path_, false);
     if (attributes.Name)
       AddParam(*record, kParamName, attributes.Name.value(), false);
     if (attributes.Guid) {
@@ -213,7 +256,12 @@ class ConfigFileReader {
     int position = 0;
     for (pugi::xml_node child : node.children()) {
       if (IsNamed(child, "dev")) {
-        auto device = ReadDevice(child, path + '\\' + std::to_string(position++), depth + 1);
+        // The child's short address extends this one for the time it is read.
+        const std::size_t pathLength = path_.size();
+        path_ += '\\';
+        AppendNumber(path_, position++);
+        auto device = ReadDevice(child, depth + 1);
+        path_.resize(pathLength);
         if (device)
           record->Children.push_back(std::move(device));
       } else if (IsNamed(child, "prop")) {
@@ -234,7 +282,8 @@ class ConfigFileReader {
       if (fullName) {
         AddParam(record, kParamTypeName, fullName.value(), true);
       } else {
-        scratch_.assign(type.Name).append(1, ' ').append(std::to_string(record.Address));
+        scratch_.assign(type.Name).append(1, ' ');
+        AppendNumber(scratch_, record.Address);
         AddParam(record, kParamTypeName, scratch_, true);
       }
       AddParam(record, kParamTypeGuid, type.Id, false);
@@ -243,19 +292,20 @@ class ConfigFileReader {
   }
 
   void ReadProperty(TRubezhConfig& device, const pugi::xml_node& node) {
-    const pugi::xml_attribute name = node.attribute("name");
-    const pugi::xml_attribute value = node.attribute("value");
-    if (!name || !value)
+    const PropertyAttributes attributes(node);
+    if (!attributes.Name || !attributes.Value)
       return;
-    if (auto translated = TranslateDeviceProperty(name.value(), value.value())) {
-      if (name.value() == kDeviceGuidProperty)
+    const std::string_view name = attributes.Name.value();
+    const std::string_view value = attributes.Value.value();
+    if (auto translated = TranslateDeviceProperty(name, value)) {
+      if (name == kDeviceGuidProperty)
         device.Guid = translated->Value;
-      AddIfComplete(device, *translated);
+      AddIfComplete(device, translated->Name, translated->Value, translated->Visible);
       return;
     }
-    if (IsIndicatorProperty(device, name.value(), value.value()))
-      ReadIndicator(device, value.value());
-    AddIfComplete(device, {name.value(), value.value(), false});
+    if (IsIndicatorProperty(device, name, value))
+      ReadIndicator(device, value);
+    AddIfComplete(device, name, value, false);
   }
 
   // An indicator panel keeps one property per indicator, named by the indicator's GUID, whose
@@ -302,9 +352,10 @@ class ConfigFileReader {
     zonesByIndex_.emplace(GetParamInt(*zone.Params, kParamZoneIndex), &zone);
   }
 
-  static void AddIfComplete(TRubezhConfig& record, const TranslatedParam& param) {
-    if (!param.Name.empty() && !param.Value.empty())
-      AddParam(record, param.Name, param.Value, param.Visible);
+  static void AddIfComplete(TRubezhConfig& record, std::string_view name, std::string_view value,
+                            bool visible) {
+    if (!name.empty() && !value.empty())
+      AddParam(record, name, value, visible);
   }
 
   RubezhConfigList& devices_;
@@ -314,6 +365,8 @@ class ConfigFileReader {
   // Memberships (zone, device) found while the current top-level device is read.
   std::vector<std::pair<TRubezhConfig*, TRubezhConfig*>> pendingLinks_;
   int topCount_ = 0;
+  // The short address of the device being read ("0\\2\\15"), grown and cut back on the way down.
+  std::string path_;
   std::string scratch_;  // reused for composed values, to spare an allocation per device
 };
 
