@@ -100,7 +100,9 @@ failed=()
 for program in "${programs[@]}"; do
   echo
   echo "=== $program"
-  if ! "$build/bin/$program" "${arguments[@]}" 2>&1 | tee "$build/bench/$program.txt"; then
+  # Without colour codes, which a program's own reporter may write even into a pipe.
+  if ! "$build/bin/$program" "${arguments[@]}" 2>&1 | sed -u 's/\x1b\[[0-9;]*m//g' |
+    tee "$build/bench/$program.txt"; then
     failed+=("$program")
   fi
 done
