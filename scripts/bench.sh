@@ -107,41 +107,13 @@ for program in "${programs[@]}"; do
   fi
 done
 
-# The summary, from the programs' goal lines:
-#   <what>: <figure> (goal: at least <limit>) | (goal: at most <limit>) | (no goal)
 echo
 echo "=== Goals (outputs in $build/bench/)"
+outputs=()
 for program in "${programs[@]}"; do
-  cat "$build/bench/$program.txt"
-done | awk '
-  match($0, /: -?[0-9.]+ \((goal: at (least|most) [0-9.e+]+|no goal)\)$/) {
-    what = substr($0, 1, RSTART - 1)
-    split(substr($0, RSTART + 2), part, " ")
-    figure = part[1]
-    if (part[2] == "(no") {
-      goal = ""
-      verdict = "no goal"
-    } else {
-      limit = part[5]
-      sub(/\)$/, "", limit)
-      if (part[4] == "least") {
-        goal = "goal >= " limit
-        verdict = (figure + 0 >= limit + 0) ? "met" : "NOT met"
-      } else {
-        goal = "goal <= " limit
-        verdict = (figure + 0 <= limit + 0) ? "met" : "NOT met"
-      }
-    }
-    lines[++count] = sprintf("%s\t%s\t%s\t%s", what, figure, goal, verdict)
-    if (length(what) > width)
-      width = length(what)
-  }
-  END {
-    for (i = 1; i <= count; ++i) {
-      split(lines[i], field, "\t")
-      printf "%-" width "s   %8s   %-13s   %s\n", field[1], field[2], field[3], field[4]
-    }
-  }'
+  outputs+=("$build/bench/$program.txt")
+done
+awk -f scripts/bench-goals.awk "${outputs[@]}"
 
 if ((${#failed[@]} > 0)); then
   echo "Failed: ${failed[*]}" >&2

@@ -16,20 +16,29 @@ int DecimalsFor(double figure, int decimals) {
   return std::max(decimals, 1 - static_cast<int>(std::floor(std::log10(std::fabs(figure)))));
 }
 
+std::string Fixed(double figure, int decimals) {
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, figure);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, figure);
+  return text;
+}
+
 }  // namespace
+
+std::string GoalLine(std::string_view what, double figure, std::optional<Goal> goal, int decimals) {
+  std::string line = std::string(what) + ": " + Fixed(figure, DecimalsFor(figure, decimals)) + " ";
+  if (!goal)
+    return line + "(no goal)";
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%g", goal->limit);
+  return line + "(goal: " + (goal->bound == Goal::Bound::AtLeast ? "at least " : "at most ") +
+         limit + ")";
+}
 
 void PrintGoalLine(std::string_view what, std::optional<double> figure, std::optional<Goal> goal,
                    int decimals) {
-  if (!figure)
-    return;
-  std::printf("%.*s: %.*f ", static_cast<int>(what.size()), what.data(),
-              DecimalsFor(*figure, decimals), *figure);
-  if (goal) {
-    std::printf("(goal: %s %g)\n", goal->bound == Goal::Bound::AtLeast ? "at least" : "at most",
-                goal->limit);
-  } else {
-    std::printf("(no goal)\n");
-  }
+  if (figure)
+    std::printf("%s\n", GoalLine(what, *figure, goal, decimals).c_str());
 }
 
 std::optional<double> Ratio(std::optional<double> numerator, std::optional<double> denominator) {
