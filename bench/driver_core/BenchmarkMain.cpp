@@ -1,58 +1,27 @@
 // Runs the driver core's benchmarks and closes with the figures the goals are stated in: ratios
 // between benchmarks of the same run (processor time, which other load on the machine disturbs
-// less than wall time; the mean of the repetitions when --benchmark_repetitions is given), and
+// less than wall time; the median of the repetitions when --benchmark_repetitions is given), and
 // the memory per device.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
+#include "bench/support/FigureReporter.h"
+#include "bench/support/GoalLine.h"
 
 namespace {
 
-// The console output as usual, plus what the summary needs.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration && run.aggregate_name != "mean")
-        continue;
-      times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      for (const auto& [name, counter] : run.counters)
-        counters_[name] = counter.value;
-    }
-  }
+using namespace pyravex::bench;
 
-  void PrintSummary() const {
-    const double indexed = Time("BM_StatesSnapshot_Indexed");
-    const double linear = Time("BM_StatesSnapshot_LinearScan");
-    const double bare = Time("BM_StatesSnapshot_BarePugixmlParse");
-    if (indexed > 0 && linear > 0 && bare > 0) {
-      std::printf("\n\"States\" snapshot of 10000 devices, 2 states each:\n");
-      std::printf(
-          "  indexed apply is %.0f times faster than the linear scan (goal: at least 100)\n",
-          linear / indexed);
-      std::printf("  indexed apply takes %.2f times the bare pugixml parse (goal: at most 3)\n",
-                  indexed / bare);
-    }
-    if (const auto perDevice = counters_.find("bytes_per_device_and_its_zone");
-        perDevice != counters_.end()) {
-      std::printf("\nInstance memory: %.0f bytes per device and its zone (goal: at most 1024)\n",
-                  perDevice->second);
-    }
-  }
-
- private:
-  double Time(const std::string& name) const {
-    const auto found = times_.find(name);
-    return found != times_.end() ? found->second : 0;
-  }
-
-  std::map<std::string, double> times_;
-  std::map<std::string, double> counters_;
-};
+void PrintGoalLines(const FigureReporter& figures) {
+  const auto indexed = figures.CpuTime("BM_StatesSnapshot_Indexed");
+  PrintGoalLine("\"States\" snapshot of 10000 devices, linear scan / indexed apply",
+                Ratio(figures.CpuTime("BM_StatesSnapshot_LinearScan"), indexed), AtLeast(100), 0);
+  PrintGoalLine("\"States\" snapshot of 10000 devices, indexed apply / bare pugixml parse",
+                Ratio(indexed, figures.CpuTime("BM_StatesSnapshot_BarePugixmlParse")), AtMost(3));
+  PrintGoalLine("instance memory, bytes per device and its zone",
+                figures.Counter("BM_InstanceMemory", "bytes_per_device_and_its_zone"), AtMost(1024),
+                0);
+}
 
 }  // namespace
 
@@ -66,9 +35,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  SummaryReporter reporter;
+  FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintSummary();
+  PrintGoalLines(reporter);
   return 0;
 }

@@ -1,15 +1,17 @@
-// Pushed one-state "States" notifications through the module's notification server, processed on
-// the driver instance hosted by the real host core, against two bare servers that answer 200 to
-// the same posts, in the same run: a cpp-httplib server with the notification server's connection
-// settings, and the notification server itself (Boost.Beast) with a handler that only answers.
-// Against the second, the difference is the processing itself: parsing, look-up, state mapping and
-// the host's writes (the device and its zone); against the first, that and the HTTP stack. The
-// figures that count are the ratios printed at the end; absolute times on shared machines are
-// noisy.
+// Pushed "States" notifications through the module's notification server, processed on the driver
+// instance hosted by the real host core, against two bare servers that answer 200 to the same
+// posts, in the same run: the notification server itself (Boost.Beast) with a handler that only
+// answers, and a cpp-httplib server with the notification server's connection settings. Against
+// the first, the difference is the processing itself: parsing, look-up, state mapping and the
+// host's writes (the devices and their zones); against the second, that and the choice of HTTP
+// library, shown for comparison only. The figures that count are the ratios printed at the end;
+// absolute times on shared machines are noisy.
 //
-//   throughput: 4 concurrent keep-alive clients; goal: the driver at least 0.8 of the bare server
-//   latency:    median time from sending a notification to the host state being written, against
-//               the median bare HTTP round trip; goal: at most 2 times
+//   throughput: 4 concurrent keep-alive clients, with one state and with 100 states per
+//               notification; goal: the driver at least 0.8 of the bare Beast server
+//   latency:    time from sending a one-state notification to the host state being written,
+//               against the bare Beast round trip; goals: the median at most 2 times the bare
+//               median, the 99th percentile at most 3 times the bare 99th percentile
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,21 +20,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <httplib.h>
 
+#include "bench/support/FigureReporter.h"
+#include "bench/support/GoalLine.h"
 #include "driver/link/NotificationServer.h"
 #include "driver/protocol/HostStates.h"
+#include "host/storage/Sqlite.h"
 #include "testing/FreePort.h"
 #include "testing/HostedDriver.h"
 #include "testing/SiteLayout.h"
@@ -43,16 +48,37 @@ using namespace pyravex;
 using namespace pyravex::testkit;
 using Stopwatch = std::chrono::steady_clock;
 
-constexpr int kDevices = 100;
-constexpr int kZones = 10;
+// Each client has devices of its own, as many as the larger notification names, so that every
+// post of every client changes what the host holds; the zones have 10 devices each.
 constexpr int kClients = 4;
+constexpr int kSnapshotStates = 100;
+constexpr int kDevicesPerClient = kSnapshotStates;
+constexpr int kDevices = kClients * kDevicesPerClient;
+constexpr int kZones = kDevices / 10;
 
-// One device state, appearing: alternately a fire and the guard state, so that every post changes
-// what the host holds.
+// The states of `count` devices from `first` on, appearing: all a fire or all the guard state.
+std::string StatesNotification(int first, int count, bool fire) {
+  std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><States>";
+  for (int device = first; device < first + count; ++device) {
+    body += "<state deviceUID=\"" + NumberedDeviceUid(device) + "\" stateCode=\"" +
+            (fire ? "Fire" : "OnGuard") + "\" add=\"1\"/>";
+  }
+  return body + "</States>";
+}
+
 std::string OneState(int device, bool fire) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><States><state deviceUID=\"" +
-         NumberedDeviceUid(device) + "\" stateCode=\"" + (fire ? "Fire" : "OnGuard") +
-         "\" add=\"1\"/></States>";
+  return StatesNotification(device, 1, fire);
+}
+
+// The host must hold the site in a real database file in WAL mode, as a site's host does
+// (CreateSiteDatabase creates it so, and the host keeps it so): the figures are of that file.
+void RequireWalMode(const std::filesystem::path& database) {
+  host::storage::Connection connection(database, host::storage::Connection::OpenMode::Existing);
+  host::storage::Statement mode = connection.Prepare("PRAGMA journal_mode");
+  if (!mode.Step() || mode.Text(0) != "wal") {
+    std::fprintf(stderr, "the host database %s is not in WAL mode\n", database.c_str());
+    std::abort();
+  }
 }
 
 // The bare server: the notification server's connection settings (address reuse, body bound,
@@ -141,6 +167,7 @@ class HostedLink {
     driver_ = std::make_unique<HostedDriver>(site_, folder_);
     driver_->RefreshRegistry();
     driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
+    RequireWalMode(site_.File);
     subscription_ = driver_->Core().Subscribe([this](const host::core::HostChange& change) {
       if (const auto* written = std::get_if<host::core::StateChanged>(&change)) {
         {
@@ -204,14 +231,31 @@ std::unique_ptr<httplib::Client> PushClient(int port) {
 
 // ---- Throughput ----
 
-void PostOneStates(benchmark::State& state, int port) {
+// Posts notifications of `statesPerPost` states of the client's own devices as fast as they are
+// answered: group after group of its devices, all to fire, then all back to the guard state.
+// Items are notifications.
+void PostNotifications(benchmark::State& state, int port, int statesPerPost) {
+  const int first = state.thread_index() * kDevicesPerClient;
+  const int groups = kDevicesPerClient / statesPerPost;
+  std::vector<std::string> toFire;
+  std::vector<std::string> toGuard;
+  for (int group = 0; group < groups; ++group) {
+    toFire.push_back(StatesNotification(first + group * statesPerPost, statesPerPost, true));
+    toGuard.push_back(StatesNotification(first + group * statesPerPost, statesPerPost, false));
+  }
   const auto client = PushClient(port);
+  // Untimed: the client's devices start on guard whatever an earlier run left, so that the first
+  // fire changes them too.
+  const httplib::Result reset =
+      client->Post("/", StatesNotification(first, kDevicesPerClient, false), "text/xml");
+  if (!reset || reset->status != 200) {
+    state.SkipWithError("a notification was not taken");
+    return;
+  }
   int round = 0;
   for (auto _ : state) {
-    // Each client has its own devices; each post changes its device's state.
-    const int device = state.thread_index() * (kDevices / kClients) + round % (kDevices / kClients);
-    const bool fire = (round / (kDevices / kClients)) % 2 == 0;
-    const httplib::Result result = client->Post("/", OneState(device, fire), "text/xml");
+    const auto& bodies = (round / groups) % 2 == 0 ? toFire : toGuard;
+    const httplib::Result result = client->Post("/", bodies[round % groups], "text/xml");
     if (!result || result->status != 200) {
       state.SkipWithError("a notification was not taken");
       break;
@@ -222,28 +266,51 @@ void PostOneStates(benchmark::State& state, int port) {
 }
 
 void BM_BareServerThroughput(benchmark::State& state) {
-  PostOneStates(state, bare->Port());
+  PostNotifications(state, bare->Port(), 1);
 }
 BENCHMARK(BM_BareServerThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
 
 void BM_BareBeastThroughput(benchmark::State& state) {
-  PostOneStates(state, bareBeast->Port());
+  PostNotifications(state, bareBeast->Port(), 1);
 }
 BENCHMARK(BM_BareBeastThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
 
 void BM_NotificationServerThroughput(benchmark::State& state) {
-  PostOneStates(state, hosted->Port());
+  PostNotifications(state, hosted->Port(), 1);
 }
 BENCHMARK(BM_NotificationServerThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
 
+void BM_BareServerSnapshotThroughput(benchmark::State& state) {
+  PostNotifications(state, bare->Port(), kSnapshotStates);
+}
+BENCHMARK(BM_BareServerSnapshotThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
+
+void BM_BareBeastSnapshotThroughput(benchmark::State& state) {
+  PostNotifications(state, bareBeast->Port(), kSnapshotStates);
+}
+BENCHMARK(BM_BareBeastSnapshotThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
+
+void BM_NotificationServerSnapshotThroughput(benchmark::State& state) {
+  PostNotifications(state, hosted->Port(), kSnapshotStates);
+}
+BENCHMARK(BM_NotificationServerSnapshotThroughput)->Threads(kClients)->UseRealTime()->MinTime(3.0);
+
 // ---- Latency ----
 
-void ReportMedian(benchmark::State& state, std::vector<double>& microseconds) {
+// The measurement that `share` of all lie at or below (nearest rank).
+double Percentile(std::vector<double>& values, double share) {
+  const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(rank, 1) - 1);
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
+}
+
+// The median and the 99th percentile: the tail is what a user feels, the mean hides it.
+void ReportLatency(benchmark::State& state, std::vector<double>& microseconds) {
   if (microseconds.empty())
     return;
-  std::nth_element(microseconds.begin(), microseconds.begin() + microseconds.size() / 2,
-                   microseconds.end());
-  state.counters["median_us"] = microseconds[microseconds.size() / 2];
+  state.counters["median_us"] = Percentile(microseconds, 0.5);
+  state.counters["p99_us"] = Percentile(microseconds, 0.99);
 }
 
 void BareRoundTrip(benchmark::State& state, int port) {
@@ -260,7 +327,7 @@ void BareRoundTrip(benchmark::State& state, int port) {
     microseconds.push_back(
         std::chrono::duration<double, std::micro>(Stopwatch::now() - sent).count());
   }
-  ReportMedian(state, microseconds);
+  ReportLatency(state, microseconds);
 }
 
 void BM_BareRoundTrip(benchmark::State& state) {
@@ -292,58 +359,48 @@ void BM_NotificationToHostState(benchmark::State& state) {
     }
     microseconds.push_back(std::chrono::duration<double, std::micro>(*written - sent).count());
   }
-  ReportMedian(state, microseconds);
+  ReportLatency(state, microseconds);
 }
 BENCHMARK(BM_NotificationToHostState)->UseRealTime()->MinTime(3.0);
 
-// Passes every result on to the console and keeps what the ratios need: items per second of the
-// throughput runs, the median latency of the latency runs. With --benchmark_repetitions the
-// median over the repetitions is kept.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred)
-        continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median)
-        continue;
-      const std::string name = run.run_name.function_name;
-      if (!median && medians_.contains(name))
-        continue;
-      if (median)
-        medians_.insert(name);
-      for (const char* counter : {"items_per_second", "median_us"}) {
-        if (const auto found = run.counters.find(counter); found != run.counters.end())
-          values_[name] = found->second;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The ratios against the bare Beast server are judged: it is the notification server's own HTTP
+// stack. Those against cpp-httplib only show what the choice of library changes.
+void PrintGoalLines(const bench::FigureReporter& figures) {
+  struct Baseline {
+    std::string name;
+    const char* throughput;
+    const char* snapshotThroughput;
+    const char* roundTrip;
+    bool judged;
+  };
+  for (const Baseline& baseline :
+       {Baseline{"bare Beast", "BM_BareBeastThroughput", "BM_BareBeastSnapshotThroughput",
+                 "BM_BareBeastRoundTrip", true},
+        Baseline{"bare cpp-httplib", "BM_BareServerThroughput", "BM_BareServerSnapshotThroughput",
+                 "BM_BareRoundTrip", false}}) {
+    const auto ratio = [&](const char* measured, const char* base, const char* counter) {
+      return bench::Ratio(figures.Counter(measured, counter), figures.Counter(base, counter));
+    };
+    const auto goal = [&](bench::Goal wanted) {
+      return baseline.judged ? std::optional(wanted) : std::nullopt;
+    };
+    bench::PrintGoalLine(
+        "throughput, notification server / " + baseline.name + " server",
+        ratio("BM_NotificationServerThroughput", baseline.throughput, "items_per_second"),
+        goal(bench::AtLeast(0.8)));
+    bench::PrintGoalLine("throughput, 100-state notifications / " + baseline.name + " server",
+                         ratio("BM_NotificationServerSnapshotThroughput",
+                               baseline.snapshotThroughput, "items_per_second"),
+                         goal(bench::AtLeast(0.8)));
+    bench::PrintGoalLine(
+        "median latency, notification to host state / " + baseline.name + " round trip",
+        ratio("BM_NotificationToHostState", baseline.roundTrip, "median_us"),
+        goal(bench::AtMost(2)));
+    bench::PrintGoalLine(
+        "p99 latency, notification to host state / " + baseline.name + " round trip",
+        ratio("BM_NotificationToHostState", baseline.roundTrip, "p99_us"), goal(bench::AtMost(3)));
   }
-
-  void PrintRatios() const {
-    Print("throughput, notification server / bare server", "BM_NotificationServerThroughput",
-          "BM_BareServerThroughput", "at least 0.8");
-    Print("median latency, notification to host state / bare round trip",
-          "BM_NotificationToHostState", "BM_BareRoundTrip", "at most 2");
-    Print("throughput, notification server / bare Beast server", "BM_NotificationServerThroughput",
-          "BM_BareBeastThroughput", "at least 0.8");
-    Print("median latency, notification to host state / bare Beast round trip",
-          "BM_NotificationToHostState", "BM_BareBeastRoundTrip", "at most 2");
-  }
-
- private:
-  void Print(const char* what, const char* measured, const char* baseline, const char* goal) const {
-    const auto a = values_.find(measured);
-    const auto b = values_.find(baseline);
-    if (a == values_.end() || b == values_.end() || b->second <= 0)
-      return;
-    std::printf("%s: %.2f (goal: %s)\n", what, a->second / b->second, goal);
-  }
-
-  std::map<std::string, double> values_;
-  std::set<std::string> medians_;
-};
+}
 
 }  // namespace
 
@@ -357,9 +414,9 @@ int main(int argc, char** argv) {
   bare = &bareServer;
   bareBeast = &bareBeastServer;
   hosted = &hostedLink;
-  RatioReporter reporter;
+  bench::FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintGoalLines(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "bench/support/FigureReporter.h"
+#include "bench/support/GoalLine.h"
 #include "common/com/Runtime.h"
 #include "configurator/framework/ConfiguratorCore.h"
 #include "configurator/rubezh/TRubezhDrv.h"
@@ -157,6 +159,17 @@ void BM_Import(benchmark::State& state) {
 
 BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
+void PrintGoalLines(const pyravex::bench::FigureReporter& figures) {
+  using pyravex::bench::AtMost;
+  using pyravex::bench::PrintGoalLine;
+  PrintGoalLine("import of 10000 devices / reader alone",
+                figures.Counter("BM_Import", "import_to_reader"), AtMost(5));
+  PrintGoalLine("second import of 10000 devices / reader alone",
+                figures.Counter("BM_Import", "reimport_to_reader"), AtMost(5));
+  PrintGoalLine("import, 10000 devices / 1000 devices",
+                figures.Counter("BM_Import", "ratio_10000_to_1000"), AtMost(12));
+}
+
 }  // namespace
 }  // namespace pyratune::bench
 
@@ -173,7 +186,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  benchmark::RunSpecifiedBenchmarks();
+  pyravex::bench::FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  pyratune::bench::PrintGoalLines(reporter);
   return 0;
 }
