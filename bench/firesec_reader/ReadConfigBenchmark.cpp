@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "bench/support/FigureReporter.h"
+#include "bench/support/GoalLine.h"
 #include "configurator/rubezh/reader/RubezhReadConfig.h"
 
 namespace {
@@ -67,45 +68,6 @@ void BM_LoadConfigFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadConfigFile)->Unit(benchmark::kMillisecond);
 
-// Passes every result on to the console and keeps the CPU time per iteration by benchmark: the
-// median when the run has repetitions, else the single measurement. CPU time, because on a shared
-// machine the wall time of a single-threaded run also counts the time other processes held the
-// core.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred)
-        continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median ||
-          (run.run_type == Run::RT_Iteration && !medians_.contains(run.run_name.function_name)))
-        times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      if (median)
-        medians_.insert(run.run_name.function_name);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    PrintRatio("BM_BarePugixmlParse", "bare pugixml parse");
-    PrintRatio("BM_WarmPugixmlParse", "warm bare pugixml parse");
-  }
-
- private:
-  void PrintRatio(const std::string& baseline, const char* baselineName) const {
-    const auto base = times_.find(baseline);
-    const auto reader = times_.find("BM_LoadConfigFile");
-    if (base == times_.end() || reader == times_.end() || base->second <= 0)
-      return;
-    std::printf("LoadConfigFile / %s, CPU time: %.2f (goal: at most 3)\n", baselineName,
-                reader->second / base->second);
-  }
-
-  std::map<std::string, double> times_;
-  std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,9 +78,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no site file at %s\n", SitePath());
     return 1;
   }
-  RatioReporter reporter;
+  // Processor time: on a shared machine the wall time of a single-threaded run also counts the
+  // time other processes held the core.
+  pyravex::bench::FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  const std::optional<double> reader = reporter.CpuTime("BM_LoadConfigFile");
+  pyravex::bench::PrintGoalLine(
+      "LoadConfigFile / bare pugixml parse, CPU time",
+      pyravex::bench::Ratio(reader, reporter.CpuTime("BM_BarePugixmlParse")),
+      pyravex::bench::AtMost(3));
+  pyravex::bench::PrintGoalLine(
+      "LoadConfigFile / warm bare pugixml parse, CPU time",
+      pyravex::bench::Ratio(reader, reporter.CpuTime("BM_WarmPugixmlParse")),
+      pyravex::bench::AtMost(3));
   benchmark::Shutdown();
   return 0;
 }

@@ -27,9 +27,7 @@ TEST(StateListTest, AListIsOneBatchFinishedOnceEvenWhenItEndsEarly) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"whole",
-       2,
-       {"state 10 34", "event 10 130", "state 10 1", "event 10 385", "states done"}},
+      {"whole", 2, {"state 10 34", "event 10 130", "state 10 1", "event 10 385", "states done"}},
       {"the host fails the first event", 0, {"state 10 34", "states done"}},
   };
   for (const Case& c : cases) {
