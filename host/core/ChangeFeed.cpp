@@ -39,18 +39,20 @@ ChangeFeed::Subscription ChangeFeed::Subscribe(Observer observer) {
   auto entry = std::make_shared<Subscription::Entry>(std::move(observer));
   {
     std::lock_guard lock(mutex_);
-    observers_.push_back(entry);
+    auto observers = std::make_shared<Observers>(*observers_);
+    observers->push_back(entry);
+    observers_ = std::move(observers);
   }
   return Subscription(self_, std::move(entry));
 }
 
 void ChangeFeed::Publish(const HostChange& change) {
-  std::vector<std::shared_ptr<Subscription::Entry>> observers;
+  std::shared_ptr<const Observers> observers;
   {
     std::lock_guard lock(mutex_);
     observers = observers_;
   }
-  for (const auto& entry : observers) {
+  for (const auto& entry : *observers) {
     std::lock_guard running(entry->running);
     if (entry->active)
       entry->observer(change);
@@ -59,7 +61,9 @@ void ChangeFeed::Publish(const HostChange& change) {
 
 void ChangeFeed::Remove(const std::shared_ptr<Subscription::Entry>& entry) {
   std::lock_guard lock(mutex_);
-  std::erase(observers_, entry);
+  auto observers = std::make_shared<Observers>(*observers_);
+  std::erase(*observers, entry);
+  observers_ = std::move(observers);
 }
 
 }  // namespace host::core

@@ -28,9 +28,10 @@ using HostChange = std::variant<storage::JournalEntry, StateChanged, Configurati
 // lock held. Calls to one observer never overlap, calls to different observers may. An observer
 // must be quick and must not throw.
 //
-// Locking: `mutex_` guards `observers_`; each observer's own mutex is held while it runs, so that
-// Unsubscribe (which takes it) returns only once no call to that observer is under way. An
-// observer may end its own subscription from inside its call.
+// Locking: `mutex_` guards `observers_`, a list that is replaced, never changed, so that a publish
+// (one for every state change) takes it without a copy; each observer's own mutex is held while
+// it runs, so that Unsubscribe (which takes it) returns only once no call to that observer is
+// under way. An observer may end its own subscription from inside its call.
 class ChangeFeed {
  public:
   using Observer = std::function<void(const HostChange&)>;
@@ -65,8 +66,10 @@ class ChangeFeed {
  private:
   void Remove(const std::shared_ptr<Subscription::Entry>& entry);
 
+  using Observers = std::vector<std::shared_ptr<Subscription::Entry>>;
+
   std::mutex mutex_;
-  std::vector<std::shared_ptr<Subscription::Entry>> observers_;  // guarded by mutex_
+  std::shared_ptr<const Observers> observers_ = std::make_shared<Observers>();  // guarded by mutex_
   // Lets a subscription that outlives the feed know it is gone.
   std::shared_ptr<ChangeFeed*> self_ = std::make_shared<ChangeFeed*>(this);
 };
