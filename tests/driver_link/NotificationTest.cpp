@@ -76,6 +76,13 @@ class HostedNotificationTest : public ::testing::Test {
       texts.push_back(command.CommandText);
     return texts;
   }
+  // A list of events of the first device, each carrying its number (two digits) as its second, to
+  // tell them apart in the journal.
+  std::string NumberedEvents(std::initializer_list<int> numbers) const;
+  // Answers the pull at the head of the queue with `reply`, as the worker would.
+  void AnswerQueuedPull(const std::string& reply);
+  // Each of the numbered events `first` to `last` is in the journal exactly once.
+  void ExpectJournalledOnce(int first, int last) const;
   std::vector<std::filesystem::path> LogsFiles() const {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "Logs"))
@@ -298,6 +305,35 @@ std::string Event(int number, const std::string& rawData, const std::string& ext
 
 // First byte 0x38, second (characters 16-17) 0x04.
 constexpr const char* kRaw3804 = "38 00 00 00 00 04 00 00";
+
+std::string HostedNotificationTest::NumberedEvents(std::initializer_list<int> numbers) const {
+  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
+  std::string list;
+  for (const int number : numbers)
+    list += Event(number, kRaw3804, device0, "05.03.2024 17:08:" + std::to_string(number));
+  return EventsDocument(list);
+}
+
+void HostedNotificationTest::AnswerQueuedPull(const std::string& reply) {
+  const std::vector<std::string> queued = Queued();
+  ASSERT_FALSE(queued.empty());
+  driver_->Instance().CommandQueue().Clear();  // as the worker takes it
+  driver_->Instance().HandleReply(reply, queued.front(), false, 0);
+}
+
+void HostedNotificationTest::ExpectJournalledOnce(int first, int last) const {
+  const auto journal = driver_->Recorder().Events();
+  for (int second = first; second <= last; ++second) {
+    logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [&](const host::storage::JournalEntry& entry) {
+                              return entry.objectId == Device(0) &&
+                                     entry.eventTime == ToAutomationDate(time);
+                            }),
+              1)
+        << "event " << second;
+  }
+}
 constexpr const char* kRawZero = "00 00 00 00 00 00 00 00";
 
 TEST_F(HostedNotificationTest, EventsArePostedWithTheirComposedCodeAndTime) {
@@ -441,101 +477,53 @@ TEST_F(HostedNotificationTest, AnEventNumberThatIsNotANumberEndsTheList) {
 // peer, LastMesID stays at the last one taken, and they are pulled again, one pull at a time,
 // until the journal takes them; each reaches the journal once.
 TEST_F(HostedNotificationTest, EventsTheJournalCannotTakeAreRefusedAndPulledAgainUntilTaken) {
-  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
-  // Each event carries its number as its second, to tell them apart in the journal.
-  const auto events = [&](std::initializer_list<int> numbers) {
-    std::string list;
-    for (const int number : numbers)
-      list += Event(number, kRaw3804, device0, "05.03.2024 17:08:" + std::to_string(number));
-    return EventsDocument(list);
-  };
-  const auto answerPull = [&](std::initializer_list<int> numbers) {
-    const std::vector<std::string> queued = Queued();
-    driver_->Instance().CommandQueue().Clear();  // as the worker takes it
-    driver_->Instance().HandleReply(events(numbers), queued.at(0), false, 0);
-  };
-
   JournalTakesOnly(site_.File, 1);
-  EXPECT_EQ(Post(events({16, 17, 18})), 500);
+  EXPECT_EQ(Post(NumberedEvents({16, 17, 18})), 500);
   EXPECT_EQ(driver_->Instance().LastMesID(), 16) << "the last event the journal took";
   EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 16);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}));
 
-  EXPECT_EQ(Post(events({19})), 500) << "nothing is taken past events still owed";
+  EXPECT_EQ(Post(NumberedEvents({19})), 500) << "nothing is taken past events still owed";
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"})) << "one pull at a time";
 
-  answerPull({17, 18, 19});
+  AnswerQueuedPull(NumberedEvents({17, 18, 19}));
   EXPECT_EQ(driver_->Instance().LastMesID(), 16);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:16:0"}))
       << "pulled again: a list was refused while the pull was under way";
 
   JournalTakesOnly(site_.File, std::nullopt);
-  answerPull({17, 18, 19});
+  AnswerQueuedPull(NumberedEvents({17, 18, 19}));
   EXPECT_EQ(driver_->Instance().LastMesID(), 19);
   EXPECT_EQ(StoredRuntimeInt(site_.File, site_.DriverId, "LastMesID"), 19);
   EXPECT_TRUE(Queued().empty()) << "nothing owed any more";
-  EXPECT_EQ(Post(events({20})), 200);
+  EXPECT_EQ(Post(NumberedEvents({20})), 200);
   EXPECT_EQ(driver_->Instance().LastMesID(), 20);
 
-  const auto journal = driver_->Recorder().Events();
-  for (int second = 16; second <= 20; ++second) {
-    logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
-    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
-                            [&](const host::storage::JournalEntry& entry) {
-                              return entry.objectId == Device(0) &&
-                                     entry.eventTime == ToAutomationDate(time);
-                            }),
-              1)
-        << "event " << second;
-  }
+  ExpectJournalledOnce(16, 20);
 }
 
 // While the link was down the peer's pushes may have failed: after a link-up the driver takes no
 // pushed list until it has pulled the journal from its stored number, so that a list taken
 // meanwhile neither moves LastMesID past the missed events nor comes again with the pull.
 TEST_F(HostedNotificationTest, AfterALinkUpPushedListsWaitForThePullOfWhatWasMissed) {
-  const std::string device0 = "IDDevices=\"" + layout_.Devices[0].Uid + "\"";
-  const auto events = [&](std::initializer_list<int> numbers) {
-    std::string list;
-    for (const int number : numbers)
-      list += Event(number, kRaw3804, device0, "05.03.2024 17:08:" + std::to_string(number));
-    return EventsDocument(list);
-  };
-  const auto answer = [&](const std::string& reply) {
-    const std::vector<std::string> queued = Queued();
-    ASSERT_FALSE(queued.empty());
-    driver_->Instance().CommandQueue().Clear();  // as the worker takes it
-    driver_->Instance().HandleReply(reply, queued.front(), false, 0);
-  };
   driver_->Instance().OnLinkChanged(true);
   driver_->Instance().HandleReply(kSiteDeviceRegistry, "DeviceRegistry", false, site_.DriverId);
   driver_->Instance().CommandQueue().Clear();  // as the worker takes the resynchronisation
 
-  // Numbers of two digits: each event carries its number as its second.
-  EXPECT_EQ(Post(events({18})), 500);
+  EXPECT_EQ(Post(NumberedEvents({18})), 500);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:5:0"}));
   driver_->Instance().HandleReply("18", "LastEventID", false, 0);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:5:0"})) << "one pull at a time";
-  answer(events({16, 17, 18}));
+  AnswerQueuedPull(NumberedEvents({16, 17, 18}));
   EXPECT_EQ(driver_->Instance().LastMesID(), 18);
   // The newest number asked for a pull of its own while the first was under way.
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Events:18:0"}));
-  answer(EventsDocument(""));
+  AnswerQueuedPull(EventsDocument(""));
   EXPECT_TRUE(Queued().empty());
-  EXPECT_EQ(Post(events({19})), 200);
+  EXPECT_EQ(Post(NumberedEvents({19})), 200);
   EXPECT_EQ(driver_->Instance().LastMesID(), 19);
 
-  const auto journal = driver_->Recorder().Events();
-  for (int second = 16; second <= 19; ++second) {
-    logging::LocalDateTime time{2024, 3, 5, 17, 8, second, 0};
-    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
-                            [&](const host::storage::JournalEntry& entry) {
-                              return entry.objectId == Device(0) &&
-                                     entry.eventTime == ToAutomationDate(time);
-                            }),
-              1)
-        << "event " << second;
-  }
+  ExpectJournalledOnce(16, 19);
 }
 
 TEST_F(HostedNotificationTest, IncompleteEventsAreSkipped) {
