@@ -30,7 +30,7 @@ struct NodeConfig {
   friend bool operator==(const NodeConfig&, const NodeConfig&) = default;
 };
 
-// What is mirrored to the file at once, outside commits.
+// What the live writer stores as it changes, outside commits.
 struct NodeLive {
   LONG state = 0;
   ParamMap runtime;

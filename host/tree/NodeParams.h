@@ -9,7 +9,7 @@
 namespace host::tree {
 
 // The named values of one node: its configuration parameters (IBSubDevice 38, edits committed
-// with the tree) or its runtime parameters (IBSubDeviceEx 11, mirrored to the file at once).
+// with the tree) or its runtime parameters (IBSubDeviceEx 11, in the file when SetX returns).
 // A missing name yields the caller's default; reading a value stored with another type converts
 // it when exact (see storage::ParamValue), else yields the default. Names must not be empty.
 // Thread-safe (the model locks).
