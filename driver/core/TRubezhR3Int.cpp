@@ -1,8 +1,6 @@
 #include "driver/core/TRubezhR3Int.h"
 
-#include <algorithm>
 #include <cctype>
-#include <functional>
 
 #include "common/com/Bstr.h"
 #include "common/com/ModulePath.h"

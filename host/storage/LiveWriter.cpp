@@ -40,8 +40,8 @@ void LiveWriter::PostEvent(const PostedEvent& event) {
   if (first)
     held->second.since = Clock::now();
   held->second.events.push_back({event, nextOrder_++});
-  // A writer waiting for nothing learns when these events are due.
-  if (first && held_.size() == 1 && pending_.states.empty() && pending_.events.empty())
+  // The writer learns when these events are due.
+  if (first)
     WakeWriter();
 }
 
@@ -49,10 +49,7 @@ std::future<void> LiveWriter::WriteRuntimeParam(LONG nodeId, std::string name, P
   RuntimeWrite write{nodeId, std::move(name), std::move(value), {}, {}};
   std::future<void> done = write.done.get_future();
   std::lock_guard lock(mutex_);
-  if (const auto held = held_.find(std::this_thread::get_id()); held != held_.end()) {
-    write.events = std::move(held->second.events);
-    held_.erase(held);
-  }
+  write.events = TakeOwnHeldEvents();
   pending_.runtime.push_back(std::move(write));
   WakeWriter();
   return done;
@@ -64,15 +61,23 @@ void LiveWriter::Flush(Held held) {
     std::lock_guard lock(mutex_);
     if (held == Held::OfEveryThread) {
       releaseHeld_ = true;
-    } else if (const auto own = held_.find(std::this_thread::get_id()); own != held_.end()) {
-      std::move(own->second.events.begin(), own->second.events.end(),
-                std::back_inserter(pending_.events));
-      held_.erase(own);
+    } else {
+      std::vector<QueuedEvent> own = TakeOwnHeldEvents();
+      std::move(own.begin(), own.end(), std::back_inserter(pending_.events));
     }
     done = pending_.flushes.emplace_back().get_future();
     WakeWriter();
   }
   done.wait();
+}
+
+std::vector<LiveWriter::QueuedEvent> LiveWriter::TakeOwnHeldEvents() {
+  const auto own = held_.find(std::this_thread::get_id());
+  if (own == held_.end())
+    return {};
+  std::vector<QueuedEvent> events = std::move(own->second.events);
+  held_.erase(own);
+  return events;
 }
 
 void LiveWriter::Gathering() {

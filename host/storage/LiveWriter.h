@@ -116,6 +116,8 @@ class LiveWriter {
   };
 
   void Run();
+  // The calling thread's held events, no longer held.
+  std::vector<QueuedEvent> TakeOwnHeldEvents();
   // Moves the held events of every thread that has held them since before `cutoff` into the
   // pending batch.
   void ReleaseHeldEvents(Clock::time_point cutoff);
