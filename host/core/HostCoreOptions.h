@@ -30,8 +30,9 @@ struct HostCoreOptions {
   // live writer's. Default: one line on standard error.
   std::function<void(const std::string&)> diagnostics;
   // How long an event waits for the runtime value its thread writes next, to be stored with it
-  // (see storage::LiveWriter).
-  std::chrono::milliseconds eventHold{50};
+  // (see storage::LiveWriter). Far longer than a driver takes between the two calls, also on a
+  // machine so busy that its thread waits for a core; short enough for the live view.
+  std::chrono::milliseconds eventHold{250};
 };
 
 }  // namespace host::core
