@@ -16,8 +16,8 @@ constexpr LONG kZoneMemberList = 1;
 }  // namespace
 
 HostStateBatch::HostStateBatch(com::ComPtr<IBDeviceTree> tree, const std::atomic<bool>& active,
-                               std::mutex& groupMaximumLock)
-    : tree_(std::move(tree)), active_(active), groupMaximumLock_(groupMaximumLock) {}
+                               GroupLocks& groupLocks)
+    : tree_(std::move(tree)), active_(active), groupLocks_(groupLocks) {}
 
 void HostStateBatch::SetObjectState(LONG objectId, LONG hostState, bool affectChildren) {
   if (!active_ || hostState < 0)
@@ -38,8 +38,8 @@ void HostStateBatch::WriteNodeState(IBSubDevice& node, LONG hostState, bool affe
 }
 
 void HostStateBatch::Finish() {
-  std::lock_guard lock(groupMaximumLock_);
   for (const auto& [id, group] : std::exchange(groups_, {})) {
+    std::lock_guard lock(groupLocks_.For(id));
     LONG highest = 0;
     for (const com::ComPtr<IBSubDevice>& member : host::NodeMembers(*group.Get(), kZoneMemberList))
       highest = std::max(highest, host::NodeState(*member.Get()));

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 
 #include "common/com/ComPtr.h"
 #include "common/host/DeviceTree.h"
+#include "driver/core/GroupLocks.h"
 #include "driver/protocol/StateWriter.h"
 
 namespace pyravex {
@@ -15,14 +15,15 @@ namespace pyravex {
 // first group (a device's first zone, one level up: the highest state of the group's members)
 // once per group when the batch finishes, not once per member written.
 //
-// Nothing is written while the instance is inactive (`active`) or for a negative state. The
-// maxima are computed under `groupMaximumLock`, shared by every batch of the instance, so that of
-// two batches the one that writes a group's maximum last has read the other's member states.
+// Nothing is written while the instance is inactive (`active`) or for a negative state. A group's
+// maximum is computed under its lock of `groupLocks`, shared by every batch of the instance, so
+// that of two batches the one that writes a group's maximum last has read the other's member
+// states.
 // Throws host::HostCallError when the host fails.
 class HostStateBatch final : public StateBatch {
  public:
   HostStateBatch(com::ComPtr<IBDeviceTree> tree, const std::atomic<bool>& active,
-                 std::mutex& groupMaximumLock);
+                 GroupLocks& groupLocks);
 
   void SetObjectState(LONG objectId, LONG hostState, bool affectChildren) override;
   void Finish() override;
@@ -32,7 +33,7 @@ class HostStateBatch final : public StateBatch {
 
   const com::ComPtr<IBDeviceTree> tree_;
   const std::atomic<bool>& active_;
-  std::mutex& groupMaximumLock_;
+  GroupLocks& groupLocks_;
   std::map<LONG, com::ComPtr<IBSubDevice>> groups_;  // by node id: the groups to finish
 };
 

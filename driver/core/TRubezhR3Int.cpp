@@ -357,8 +357,7 @@ com::ComPtr<IBSubDevice> TRubezhR3Int::SettingsNode(IBSubDevice& driverNode) con
 // ---- States and events ------------------------------------------------------------------------
 
 std::unique_ptr<StateBatch> TRubezhR3Int::BeginStates() {
-  return std::make_unique<HostStateBatch>(host::DeviceTreeOf(*Core().Get()), active_,
-                                          groupMaximumLock_);
+  return std::make_unique<HostStateBatch>(host::DeviceTreeOf(*Core().Get()), active_, groupLocks_);
 }
 
 void TRubezhR3Int::SetObjectState(LONG objectId, LONG hostState, bool affectChildren) {

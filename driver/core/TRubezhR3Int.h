@@ -10,6 +10,7 @@
 
 #include "common/host/PluginInterfaces.h"
 #include "driver/core/EventPulls.h"
+#include "driver/core/GroupLocks.h"
 #include "driver/framework/TOPSDevice.h"
 #include "driver/protocol/EquipmentRegistry.h"
 #include "driver/protocol/FireSecLink.h"
@@ -45,7 +46,7 @@ namespace pyravex {
 //  - A notification is applied as one piece of the device class's work (ClassWork): the class's
 //    Clear waits for it, and refuses the notifications that come after.
 //  - No lock is held while the host is called, except `reloadLock_` (only host threads take it)
-//    and `groupMaximumLock_` (node reads and one write, which never call back).
+//    and `groupLocks_` (node reads and one write, which never call back).
 class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
                            public LinkOwner,
                            public NotificationTarget {
@@ -181,9 +182,9 @@ class TRubezhR3Int final : public com::ComExtends<TOPSDevice, IRubezhR3Int>,
   TCommandList commandQueue_;
   EventPulls eventPulls_;  // the pulls of the journal in commandQueue_
 
-  // Serialises recomputing a zone's maximum (HostStateBatch). Held across the node reads and the
+  // Serialise recomputing a zone's maximum (HostStateBatch). Held across the node reads and the
   // write of the maximum; those host calls never call back into the driver.
-  std::mutex groupMaximumLock_;
+  GroupLocks groupLocks_;
 
   std::mutex workerLock_;
   std::unique_ptr<CommandWorker> commandWorker_;  // guarded by workerLock_; between Start and Stop
