@@ -23,8 +23,9 @@ machine: other work disturbs the figures.
 Options:
   --filter REGEX     run only the programs whose name matches REGEX (grep -E), for example
                      --filter 'link|reader'
-  --repetitions N    run every benchmark N times; the figures are then the medians
-                     (--benchmark_repetitions)
+  --repetitions N    run every benchmark N times, interleaved in random order; the
+                     figures are then the medians (--benchmark_repetitions,
+                     --benchmark_enable_random_interleaving)
   -h, --help         this text
 
 The programs: the names of the executables in bench/*/CMakeLists.txt.
@@ -94,7 +95,10 @@ cmake --build "$build" -j "$jobs" --target "${programs[@]}"
 # The configurator's programs draw widgets.
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 arguments=()
-[[ -n $repetitions ]] && arguments+=("--benchmark_repetitions=$repetitions")
+# Repetitions run interleaved in random order, so that a baseline and what is measured against it
+# share the busy and the quiet spells of the machine rather than each having their own.
+[[ -n $repetitions ]] && arguments+=("--benchmark_repetitions=$repetitions"
+  --benchmark_enable_random_interleaving=true)
 mkdir -p "$build/bench"
 failed=()
 for program in "${programs[@]}"; do
