@@ -17,8 +17,9 @@ std::string StripGuidBraces(std::string_view text) {
 }
 
 bool IsBracelessGuidShape(std::string_view text) {
-  // Characters, not bytes: a name of 36 characters may hold Cyrillic letters.
-  if (Utf8Length(text) != 36)
+  // Characters, not bytes: a name of 36 characters may hold Cyrillic letters. No character takes
+  // less than a byte, so a shorter text is told without counting (most names a caller checks are).
+  if (text.size() < 36 || Utf8Length(text) != 36)
     return false;
   for (std::size_t position : {8, 13, 18, 23}) {
     const std::size_t offset = Utf8Left(text, position).size();

@@ -59,6 +59,26 @@ TEST(ParamDocument, KeepsEveryParameterOfALargeDocument) {
   EXPECT_THROW(document.At(200), std::out_of_range);
 }
 
+TEST(ParamDocument, ClearedDocumentIsLikeANewOne) {
+  ParamDocument reused;
+  AddParam(reused, "Название", std::string(600, 'x'), true);
+  AddParam(reused, "GUID", "old", false);
+  reused.Clear();
+  EXPECT_EQ(reused.Count(), 0u);
+  EXPECT_EQ(reused, ParamDocument());
+  EXPECT_EQ(GetParamValue(reused, "GUID"), "") << "nothing of the old content is found";
+
+  ParamDocument fresh;
+  for (ParamDocument* document : {&reused, &fresh}) {
+    AddParam(*document, "GUID", "new", true);
+    AddParam(*document, "Пусто", "", false);
+  }
+  EXPECT_EQ(reused, fresh);
+  EXPECT_EQ(reused.ToXmlText(), fresh.ToXmlText());
+  const ParamDocument copy = reused;
+  EXPECT_EQ(copy, fresh) << "a copy of a reused document holds only its parameters";
+}
+
 TEST(ParamDocument, RoundTripsThroughThePlatformText) {
   ParamDocument written;
   AddParam(written, "Короткая адресация", "0\\1", false);

@@ -162,6 +162,60 @@ TEST(ReadDevice, DeepPathsJoinPositionsWithBackslashes) {
   EXPECT_EQ(GetParamValue(*leaf.Params, kParamShortAddress), "0\\1\\0");
 }
 
+TEST(ReadDevice, EachRecordKeepsOnlyItsOwnParameters) {
+  // Properties before and after nested devices, siblings, a failed-then-skipped device and a zone
+  // between devices: no record may carry another's parameters or lose its own.
+  const ReadOutcome read = ReadCp1251(
+      WithTypes("<dev drv=\"1\" addr=\"1\" name=\"P\"><prop name=\"До\" value=\"1\"/>"
+                "<dev drv=\"3\" addr=\"1\" name=\"C1\"><prop name=\"Вес\" value=\"c1\"/>"
+                "<dev drv=\"3\" addr=\"1\" name=\"G\"><prop name=\"Глубже\" value=\"g\"/></dev>"
+                "<prop name=\"После\" value=\"c1\"/></dev>"
+                "<dev drv=\"9\" addr=\"2\" name=\"skipped\"><prop name=\"Вес\" value=\"s\"/></dev>"
+                "<dev drv=\"3\" addr=\"3\" name=\"C2\"/>"
+                "<prop name=\"После\" value=\"2\"/></dev>"
+                "<zone no=\"4\" idx=\"7\" name=\"Зона\"/>"
+                "<dev drv=\"6\" addr=\"2\" name=\"Q\"/>"));
+  ASSERT_TRUE(read.Ok) << read.Error;
+  ASSERT_EQ(read.Devices.size(), 2u);
+  const TRubezhConfig& parent = *read.Devices[0];
+  ASSERT_EQ(parent.Children.size(), 2u);
+  const TRubezhConfig& first = *parent.Children[0];
+  ASSERT_EQ(first.Children.size(), 1u);
+  const auto type = [](const char* index, const char* typeName, const char* typeId) {
+    return std::vector<Param>{{"Тип устройства", index, false},
+                              {"Название типа устройства", typeName, true},
+                              {"GUID типа прибора", typeId, false}};
+  };
+  const auto document = [](std::vector<Param> head, const std::vector<Param>& typeParams,
+                           const std::vector<Param>& tail) {
+    head.insert(head.end(), typeParams.begin(), typeParams.end());
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const char* kPanelId = "02CE2CC4-D71F-4EAA-ACCC-4F2E870F548C";
+  const char* kRelayId = "4A60242A-572E-41A8-8B87-2FE6B6DC4ACE";
+  EXPECT_EQ(
+      ParamsOf(parent),
+      document({{"Короткая адресация", "0", false}, {"Название", "P", false}},
+               type("1", "Рубеж-2АМ 1", kPanelId), {{"До", "1", false}, {"После", "2", false}}));
+  EXPECT_EQ(ParamsOf(first),
+            document({{"Короткая адресация", "0\\0", false}, {"Название", "C1", false}},
+                     type("3", "ИП 212-64 1", kSmokeTypeId),
+                     {{"Вес", "c1", false}, {"После", "c1", false}}));
+  EXPECT_EQ(ParamsOf(*first.Children[0]),
+            document({{"Короткая адресация", "0\\0\\0", false}, {"Название", "G", false}},
+                     type("3", "ИП 212-64 1", kSmokeTypeId), {{"Глубже", "g", false}}));
+  EXPECT_EQ(ParamsOf(*parent.Children[1]),
+            document({{"Короткая адресация", "0\\2", false}, {"Название", "C2", false}},
+                     type("3", "ИП 212-64 3", kSmokeTypeId), {}));
+  EXPECT_EQ(ParamsOf(*read.Devices[1]),
+            document({{"Короткая адресация", "1", false}, {"Название", "Q", false}},
+                     type("6", "РМ-1 2", kRelayId), {}));
+  ASSERT_EQ(read.Zones.size(), 1u);
+  EXPECT_EQ(ParamsOf(*read.Zones[0]),
+            (std::vector<Param>{{"Индекс", "7", false}, {"Название", "Зона", false}}));
+}
+
 TEST(ReadDevice, SortsByAddressAtEveryLevelKeepingEqualAddresses) {
   const ReadOutcome read = ReadCp1251(
       WithTypes("<dev drv=\"1\" addr=\"5\" name=\"P5\"><dev drv=\"3\" addr=\"9\" name=\"a9\"/>"

@@ -46,6 +46,11 @@ void ParamDocument::Add(std::string_view name, std::string_view value, bool visi
   ++count_;
 }
 
+void ParamDocument::Clear() {
+  data_.clear();
+  count_ = 0;
+}
+
 ParamView ParamDocument::Decode(std::size_t& offset) const {
   std::uint32_t lengths[2];
   std::memcpy(lengths, data_.data() + offset, sizeof lengths);
@@ -109,8 +114,7 @@ std::string ParamDocument::ToXmlText() const {
 }
 
 bool ParamDocument::LoadXmlText(std::string_view text) {
-  data_.clear();
-  count_ = 0;
+  Clear();
   pugi::xml_document document;
   if (!xml::LoadText(document, text))
     return false;

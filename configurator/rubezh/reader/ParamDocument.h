@@ -42,6 +42,9 @@ class ParamDocument {
   // Appends one parameter. Names may repeat: nothing is ever replaced.
   void Add(std::string_view name, std::string_view value, bool visible);
 
+  // Removes every parameter; the buffer keeps its capacity for the next ones.
+  void Clear();
+
   std::size_t Count() const { return count_; }
 
   // All parameters in order. The views stay valid until the document changes.

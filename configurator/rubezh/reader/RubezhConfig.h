@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "configurator/rubezh/reader/ParamDocument.h"
@@ -35,11 +34,6 @@ struct TRubezhConfig {
   // The parameter document, shared with the node the record is imported to; never null.
   std::shared_ptr<ParamDocument> Params = std::make_shared<ParamDocument>();
 };
-
-inline void AddParam(TRubezhConfig& record, std::string_view name, std::string_view value,
-                     bool visible) {
-  record.Params->Add(name, value, visible);
-}
 
 // Sorts the list by ascending address, then every record's children the same way, at every level.
 // Records with equal addresses keep their file order.

@@ -27,6 +27,8 @@ namespace {
 // nested far deeper is not a configuration, and refusing it keeps every recursive walk over the
 // records (here, in sorting and in the import) within the stack.
 constexpr int kMaxDeviceDepth = 64;
+// Zones are not nested; their parameters are collected beside those of the devices.
+constexpr int kZoneLevel = 0;
 
 // An indicator property whose value is this holds no embedded document.
 constexpr std::string_view kNullValue = "<NULL>";
@@ -56,7 +58,9 @@ bool IsName(const char* name, const char (&expected)[N]) {
   return true;
 }
 
-std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name) {
+// The value of the attribute, zero-terminated as pugixml holds it, so that a number is read
+// without measuring the text first.
+const char* RequiredAttribute(const pugi::xml_node& node, const char* name) {
   const pugi::xml_attribute attribute = node.attribute(name);
   if (!attribute) {
     throw ConfigFileError(std::string("\"") + node.name() + "\" without \"" + name + "\"");
@@ -64,7 +68,7 @@ std::string_view RequiredAttribute(const pugi::xml_node& node, const char* name)
   return attribute.value();
 }
 
-std::int32_t ToInteger(std::string_view text, const char* what) {
+std::int32_t ToInteger(const char* text, const char* what) {
   const auto value = text::ParseDecimal(text);
   if (!value)
     throw ConfigFileError(std::string("\"") + what + "\" is not a number");
@@ -74,11 +78,22 @@ std::int32_t ToInteger(std::string_view text, const char* what) {
 // Finds the attributes an element's reader uses in one pass over its attributes, rather than one
 // pass per name (a site has tens of thousands of devices and properties). `slotFor` gives where
 // the attribute of a name goes, or null for a name not used. The first of repeated names counts.
+// Walked by handle rather than by pugixml's iterators, which take more calls into the library per
+// step.
 template <class SlotFor>
 void CollectAttributes(const pugi::xml_node& node, SlotFor slotFor) {
-  for (pugi::xml_attribute attribute : node.attributes())
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+       attribute = attribute.next_attribute())
     if (pugi::xml_attribute* slot = slotFor(attribute.name()); slot && !*slot)
       *slot = attribute;
+}
+
+// Calls `read` for each child of the node in document order, walked by handle like the
+// attributes.
+template <class Read>
+void ForEachChild(const pugi::xml_node& node, Read read) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    read(child);
 }
 
 // The attributes of a "dev" element that the reader uses.
@@ -132,21 +147,22 @@ bool Fail(std::string* error, std::string_view reason) {
 class ConfigFileReader {
  public:
   ConfigFileReader(RubezhConfigList& devices, RubezhConfigList& zones)
-      : devices_(devices), zones_(zones) {
+      : devices_(devices), zones_(zones), documents_(kMaxDeviceDepth + 1) {
     for (const auto& zone : zones_)
       IndexZone(*zone);
   }
 
   void Read(const pugi::xml_node& config) {
-    for (pugi::xml_node child : config.children()) {
-      if (IsNamed(child, "drv")) {
+    ForEachChild(config, [this](const pugi::xml_node& child) {
+      const char* name = child.name();
+      if (IsName(name, "drv")) {
         ReadType(child);
-      } else if (IsNamed(child, "zone")) {
+      } else if (IsName(name, "zone")) {
         ReadZone(child);
-      } else if (IsNamed(child, "dev")) {
+      } else if (IsName(name, "dev")) {
         ReadTopLevelDevice(child);
       }
-    }
+    });
     SortByAddress(zones_);
     SortByAddress(devices_);
   }
@@ -183,16 +199,18 @@ class ConfigFileReader {
     auto zone = std::make_unique<TRubezhConfig>();
     zone->Address = address;
     zone->Kind = host::node_kind::kZone;
-    AddParam(*zone, kParamZoneIndex, RequiredAttribute(node, "idx"), false);
+    ParamDocument& params = StartDocument(kZoneLevel);
+    params.Add(kParamZoneIndex, RequiredAttribute(node, "idx"), false);
     if (const auto name = node.attribute("name"))
-      AddParam(*zone, kParamName, name.value(), false);
+      params.Add(kParamName, name.value(), false);
     if (const auto desc = node.attribute("desc"))
-      AddParam(*zone, kParamDescription, desc.value(), true);
+      params.Add(kParamDescription, desc.value(), true);
     for (pugi::xml_node param : node.children("param")) {
       const TranslatedParam translated =
           TranslateZoneParam(RequiredAttribute(param, "name"), RequiredAttribute(param, "value"));
-      AddIfComplete(*zone, translated.Name, translated.Value, translated.Visible);
+      AddIfComplete(params, translated.Name, translated.Value, translated.Visible);
     }
+    *zone->Params = params;
     zones_.push_back(std::move(zone));
     IndexZone(*zones_.back());
   }
@@ -240,22 +258,24 @@ class ConfigFileReader {
     if (!attributes.Addr)
       throw ConfigFileError("\"dev\" without \"addr\"");
     auto record = std::make_unique<TRubezhConfig>();
+    ParamDocument& params = StartDocument(depth);
     record->Address = ToInteger(attributes.Addr.value(), "addr");
-    AddParam(*record, kParamShortAddress, path_, false);
+    params.Add(kParamShortAddress, path_, false);
     if (attributes.Name)
-      AddParam(*record, kParamName, attributes.Name.value(), false);
+      params.Add(kParamName, attributes.Name.value(), false);
     if (attributes.Guid) {
       record->Guid = text::StripGuidBraces(attributes.Guid.value());
-      AddParam(*record, kParamGuid, record->Guid, false);
+      params.Add(kParamGuid, record->Guid, false);
     }
     if (attributes.Alias)
-      AddParam(*record, kParamName, attributes.Alias.value(), false);
-    AddParam(*record, kParamDeviceType, attributes.Drv.value(), false);
-    AddTypeParams(*record, attributes.FullName, typeIndex);
+      params.Add(kParamName, attributes.Alias.value(), false);
+    params.Add(kParamDeviceType, attributes.Drv.value(), false);
+    AddTypeParams(*record, params, attributes.FullName, typeIndex);
 
     int position = 0;
-    for (pugi::xml_node child : node.children()) {
-      if (IsNamed(child, "dev")) {
+    ForEachChild(node, [&](const pugi::xml_node& child) {
+      const char* name = child.name();
+      if (IsName(name, "dev")) {
         // The child's short address extends this one for the time it is read.
         const std::size_t pathLength = path_.size();
         path_ += '\\';
@@ -264,34 +284,35 @@ class ConfigFileReader {
         path_.resize(pathLength);
         if (device)
           record->Children.push_back(std::move(device));
-      } else if (IsNamed(child, "prop")) {
-        ReadProperty(*record, child);
-      } else if (IsNamed(child, "inZ")) {
+      } else if (IsName(name, "prop")) {
+        ReadProperty(*record, params, child);
+      } else if (IsName(name, "inZ")) {
         ReadZoneLink(*record, child);
       }
-    }
+    });
+    *record->Params = params;
     return record;
   }
 
   // Every declared type with the device's index contributes, in declaration order.
-  void AddTypeParams(TRubezhConfig& record, const pugi::xml_attribute& fullName,
-                     std::int32_t typeIndex) {
+  void AddTypeParams(TRubezhConfig& record, ParamDocument& params,
+                     const pugi::xml_attribute& fullName, std::int32_t typeIndex) {
     for (const TRubezhDevType& type : types_) {
       if (type.Index != typeIndex)
         continue;
       if (fullName) {
-        AddParam(record, kParamTypeName, fullName.value(), true);
+        params.Add(kParamTypeName, fullName.value(), true);
       } else {
         scratch_.assign(type.Name).append(1, ' ');
         AppendNumber(scratch_, record.Address);
-        AddParam(record, kParamTypeName, scratch_, true);
+        params.Add(kParamTypeName, scratch_, true);
       }
-      AddParam(record, kParamTypeGuid, type.Id, false);
+      params.Add(kParamTypeGuid, type.Id, false);
       record.Kind = type.Kind;
     }
   }
 
-  void ReadProperty(TRubezhConfig& device, const pugi::xml_node& node) {
+  void ReadProperty(TRubezhConfig& device, ParamDocument& params, const pugi::xml_node& node) {
     const PropertyAttributes attributes(node);
     if (!attributes.Name || !attributes.Value)
       return;
@@ -300,25 +321,25 @@ class ConfigFileReader {
     if (auto translated = TranslateDeviceProperty(name, value)) {
       if (name == kDeviceGuidProperty)
         device.Guid = translated->Value;
-      AddIfComplete(device, translated->Name, translated->Value, translated->Visible);
+      AddIfComplete(params, translated->Name, translated->Value, translated->Visible);
       return;
     }
-    if (IsIndicatorProperty(device, name, value))
-      ReadIndicator(device, value);
-    AddIfComplete(device, name, value, false);
+    if (IsIndicatorProperty(params, name, value))
+      ReadIndicator(device, params, value);
+    AddIfComplete(params, name, value, false);
   }
 
   // An indicator panel keeps one property per indicator, named by the indicator's GUID, whose
   // value is an embedded "LEDProperties" document.
-  static bool IsIndicatorProperty(const TRubezhConfig& device, std::string_view name,
+  static bool IsIndicatorProperty(const ParamDocument& params, std::string_view name,
                                   std::string_view value) {
     if (value == kNullValue || !text::IsBracelessGuidShape(name))
       return false;
-    const auto typeGuid = device.Params->Find(kParamTypeGuid);
+    const auto typeGuid = params.Find(kParamTypeGuid);
     return typeGuid && typeGuid->Value == kIndicatorTypeId;
   }
 
-  static void ReadIndicator(TRubezhConfig& device, std::string_view value) {
+  static void ReadIndicator(TRubezhConfig& device, ParamDocument& params, std::string_view value) {
     pugi::xml_document properties;
     if (const xml::LoadResult loaded = xml::LoadText(properties, value); !loaded)
       throw ConfigFileError("indicator properties: " + loaded.Error);
@@ -329,10 +350,10 @@ class ConfigFileReader {
     if (!type)
       return;
     if (type.value() != std::string_view("0")) {
-      AddParam(device, kParamIndicatorMode, "Приборы", true);
+      params.Add(kParamIndicatorMode, "Приборы", true);
       return;
     }
-    AddParam(device, kParamIndicatorMode, "Зоны", true);
+    params.Add(kParamIndicatorMode, "Зоны", true);
     for (pugi::xml_node child : root.children())
       device.IndicatorZones.push_back(xml::TextContent(child));
   }
@@ -352,10 +373,19 @@ class ConfigFileReader {
     zonesByIndex_.emplace(GetParamInt(*zone.Params, kParamZoneIndex), &zone);
   }
 
-  static void AddIfComplete(TRubezhConfig& record, std::string_view name, std::string_view value,
+  static void AddIfComplete(ParamDocument& params, std::string_view name, std::string_view value,
                             bool visible) {
     if (!name.empty() && !value.empty())
-      AddParam(record, name, value, visible);
+      params.Add(name, value, visible);
+  }
+
+  // The emptied document in which the record being read at `level` collects its parameters. A
+  // record takes a copy at its exact size once complete: a site has tens of thousands of records,
+  // and growing each one's own document would cost spare capacity in every one of them.
+  ParamDocument& StartDocument(int level) {
+    ParamDocument& document = documents_[static_cast<std::size_t>(level)];
+    document.Clear();
+    return document;
   }
 
   RubezhConfigList& devices_;
@@ -368,6 +398,9 @@ class ConfigFileReader {
   // The short address of the device being read ("0\\2\\15"), grown and cut back on the way down.
   std::string path_;
   std::string scratch_;  // reused for composed values, to spare an allocation per device
+  // One document per level of nesting (zones at level 0, devices at their depth), since a device's
+  // properties may follow its children.
+  std::vector<ParamDocument> documents_;
 };
 
 // Loads the document with `load`, serialises it again as the file text and reads the records.
